@@ -1,0 +1,31 @@
+#pragma once
+
+// The gas-law and emission formulas. Each one runs its double-precision operations in the order
+// written and checks every step: an overflow, a division by zero or an invalid operation throws
+// Error_Aritmetico (numeros.h); no formula returns an infinity or a NaN.
+
+#include <string_view>
+
+// The gas volume ((n × R) × T) ÷ P from the settings file; −1 when the pressure is 0, 0 before
+// the first load.
+extern double VolumenMolar;
+
+// Reads the settings file and stores the volume in VolumenMolar. Never throws: when the volume
+// cannot be computed, VolumenMolar becomes 0 and the failure goes to the error log.
+void Carga_Valores_Iniciales();
+
+// ((n × R) × T) ÷ P, or −1 when P is exactly 0.
+double Calcula_Volumen(double n, double R, double T, double P);
+
+// The reciprocal of VolumenMolar, computed through powers of ten; 0 when the volume is 0.
+double Factor_ppm();
+
+// ppm by volume of a gas (a name of the table or a molecular weight) to mg/m³. Throws when the
+// conversion is asked for without a valid gas volume.
+double Convierte_ppm(double ppm, std::string_view gas);
+
+// The annual mass in grams per year from mg/m³, m/s, hours per year and the diameter in m.
+double Calcular_masa(double dMasa, double dVelocidad, double dTiempo, double dDiametro);
+
+double Centigrados_a_Kelvin(double c);
+double Kelvin_a_Centigrados(double k);

@@ -1,0 +1,44 @@
+#pragma once
+
+// The number rules shared by the whole program: when a text is a number, what number a text
+// holds, and how a number is written back as text. Texts are UTF-8.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The separators of the user's locale, as UTF-8 texts.
+struct Formato {
+    std::string decimal = ".";
+    std::string miles = ",";
+};
+
+// Start-up sets the format from the user's locale; until then it is "." and ",".
+void Fija_Formato(const Formato&);
+const Formato& Formato_Actual();
+
+// An overflow, a division by zero or an invalid operation. what() says in Spanish what failed.
+class Error_Aritmetico : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when the text, blanks around it allowed, reads wholly as a number under the format:
+// sign, digits, the decimal and thousands separators, exponent. "5." and ".5" are numbers;
+// the separator alone, blanks alone and "" are not.
+bool Es_Numerico(std::string_view texto, const Formato& = Formato_Actual());
+
+// The leading number of a text: blanks, tabs and line feeds anywhere are ignored, "." (and the
+// format's decimal separator) is the decimal point, &H and &O introduce hexadecimal and octal
+// digits, reading stops at the first character that cannot continue the number, and a text
+// without a leading number gives 0. Throws Error_Aritmetico beyond the range of a double.
+double Valor(std::string_view texto, const Formato& = Formato_Actual());
+
+// The number that a numeric text denotes under the format, read the way Es_Numerico reads it;
+// nothing when the text is not numeric. Throws Error_Aritmetico beyond the range of a double.
+std::optional<double> Valor_Local(std::string_view texto, const Formato& = Formato_Actual());
+
+// The shortest general form with at most 15 significant digits (as C's %.15G: 1E+15, 1.5E-07),
+// with the format's decimal separator and "0" for negative zero.
+std::string Texto_Numero(double numero, const Formato& = Formato_Actual());

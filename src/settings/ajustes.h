@@ -1,0 +1,51 @@
+#pragma once
+
+// The public face of the settings store: the program directory, the settings file "dat" with
+// its reader and its writer, and the error log "bitades.log". Texts are UTF-8 on this side;
+// the files hold Windows-1252.
+
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <locale>
+#include <string>
+#include <string_view>
+
+// The folder that holds the program and its files: the executable's folder, or a temporary one
+// in tests.
+void Fija_Directorio_Programa(const std::filesystem::path&);
+const std::filesystem::path& Directorio_Programa();
+
+inline constexpr std::string_view Nombre_Ajustes = "dat";
+inline constexpr std::string_view Nombre_Temporal = "dattemp.tmp";
+inline constexpr std::string_view Nombre_Respaldo = "dat.die";
+inline constexpr std::string_view Nombre_Bitacora = "bitades.log";
+
+// The program directory joined with a file name.
+std::filesystem::path Ruta_Programa(std::string_view nombre);
+
+// The four gas values as texts: 0 R, 1 moles, 2 temperatura, 3 presion.
+using ValoresGas = std::array<std::string, 4>;
+
+// Fills the entries whose keys the gas section "[GASES IDEALES]" of "dat" holds; the others keep
+// their texts. A missing or unreadable file leaves every entry as it was. Never throws.
+void Lee_Valores_Gases(ValoresGas&);
+
+// Rewrites the gas section of "dat" with the four descriptions and values, through "dattemp.tmp"
+// and the backup "dat.die". A failure goes to the error log; the caller is never told.
+void Guarda_Cambios(const std::array<std::string, 4>& descripciones,
+                    const std::array<std::string, 4>& valores);
+
+// Appends one line to "bitades.log": the message, three blanks, the date and the time. An empty
+// message inside a catch block logs the exception being handled. Never throws.
+void Escribe_Error(std::string_view strError);
+
+// The log's clock: the local date and time that stamp an entry. Tests replace it; an empty one
+// brings back the system clock.
+using Reloj = std::function<std::tm()>;
+void Fija_Reloj(Reloj);
+
+// The user's short date, a blank and the long time, in the locale's formats; the date alone at
+// exactly midnight.
+std::string Texto_Fecha_Hora(const std::tm& momento, const std::locale& regional);

@@ -1,0 +1,77 @@
+// Escribe_Error: the error log "bitades.log", one Windows-1252 line per failure.
+
+#include <exception>
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "settings/ajustes.h"
+#include "settings/archivos.h"
+#include "settings/texto1252.h"
+
+namespace {
+
+std::tm Hora_Del_Sistema() {
+    std::time_t ahora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&ahora, &local);
+    return local;
+}
+
+Reloj& Reloj_Actual() {
+    static Reloj reloj;
+    return reloj;
+}
+
+// The user's regional formats, or the classic ones where the environment names a locale that
+// this system lacks.
+std::locale Regional() {
+    try {
+        return std::locale("");
+    } catch (const std::exception&) {
+        return std::locale::classic();
+    }
+}
+
+// The description of the failure being handled, when there is one.
+std::string Fallo_En_Curso() {
+    auto actual = std::current_exception();
+    if (!actual) return {};
+    try {
+        std::rethrow_exception(actual);
+    } catch (const std::exception& fallo) {
+        return fallo.what();
+    } catch (...) {
+        return "Error desconocido";
+    }
+}
+
+}  // namespace
+
+void Fija_Reloj(Reloj reloj) { Reloj_Actual() = std::move(reloj); }
+
+std::string Texto_Fecha_Hora(const std::tm& momento, const std::locale& regional) {
+    std::ostringstream texto;
+    texto.imbue(regional);
+    texto << std::put_time(&momento, "%x");
+    if (momento.tm_hour != 0 || momento.tm_min != 0 || momento.tm_sec != 0) {
+        texto << ' ' << std::put_time(&momento, "%X");
+    }
+    return texto.str();
+}
+
+void Escribe_Error(std::string_view strError) {
+    try {
+        std::string mensaje = strError.empty() ? Fallo_En_Curso() : std::string(strError);
+        if (mensaje.empty()) return;
+        std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Del_Sistema();
+        std::string linea = A_1252(mensaje + "   " + Texto_Fecha_Hora(momento, Regional()));
+        linea += "\r\n";
+        auto log = archivos::Abre_Anexo(Ruta_Programa(Nombre_Bitacora));
+        log.Escribe(linea);
+        log.Cierra();
+    } catch (...) {
+        // The log never fails its caller: an entry that cannot be written is lost.
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// A fresh program directory for one test: a temporary folder that the settings store uses as the
+// program's own, removed afterwards.
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "settings/ajustes.h"
+#include "settings/archivos.h"
+
+class Programa_Temporal {
+public:
+    Programa_Temporal() {
+        QVERIFY2(carpeta_.isValid(), "no temporary folder");
+        Fija_Directorio_Programa(carpeta_.path().toStdString());
+        archivos::Fija_Vigia({});
+    }
+    ~Programa_Temporal() {
+        archivos::Fija_Vigia({});
+        Fija_Directorio_Programa({});
+    }
+    Programa_Temporal(const Programa_Temporal&) = delete;
+    Programa_Temporal& operator=(const Programa_Temporal&) = delete;
+
+    std::filesystem::path Ruta(std::string_view nombre) const {
+        return std::filesystem::path(carpeta_.path().toStdString()) / nombre;
+    }
+
+    void Escribe(std::string_view nombre, std::string_view bytes) const {
+        std::ofstream salida(Ruta(nombre), std::ios::binary | std::ios::trunc);
+        salida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string Lee(std::string_view nombre) const {
+        std::ifstream entrada(Ruta(nombre), std::ios::binary);
+        return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
+    }
+
+    bool Hay(std::string_view nombre) const { return std::filesystem::exists(Ruta(nombre)); }
+
+private:
+    QTemporaryDir carpeta_;
+};
+
+// The settings file that comes with the program, as bytes.
+inline std::string Dat_De_Fabrica() {
+    std::ifstream entrada(EMISIONES_DAT, std::ios::binary);
+    return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
+}

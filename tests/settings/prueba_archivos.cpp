@@ -1,0 +1,97 @@
+// The disk seam: line ends as the settings files have them, and failures made on purpose.
+
+#include <QTest>
+
+#include "programa_temporal.h"
+
+namespace {
+
+QStringList Lineas(const std::filesystem::path& ruta) {
+    auto archivo = archivos::Abre_Lectura(ruta);
+    QStringList lineas;
+    std::string linea;
+    while (archivo.Lee_Linea(linea)) lineas << QString::fromLatin1(linea.data(), static_cast<int>(linea.size()));
+    archivo.Cierra();
+    return lineas;
+}
+
+}  // namespace
+
+class Prueba_Archivos : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lee_lineas_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lineas");
+        QTest::newRow("vacio") << QByteArray() << QStringList{};
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("sin fin de linea al final") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("retorno solo") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("salto solo no corta") << QByteArray("a\nb\r\n") << QStringList{"a\nb"};
+        QTest::newRow("lineas vacias") << QByteArray("\r\n\r\r\n") << QStringList{"", "", ""};
+        QTest::newRow("retorno retorno salto") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("salto al empezar") << QByteArray("\na") << QStringList{"\na"};
+        // The CR of a CR LF as the last byte of a read block, the LF as the first of the next.
+        QByteArray partido(65535, 'x');
+        partido += "\r\ny";
+        QTest::newRow("crlf partido entre bloques") << partido << QStringList{QString(65535, 'x'), "y"};
+        QByteArray solo(65535, 'x');
+        solo += "\r";
+        QTest::newRow("retorno al final de un bloque") << solo << QStringList{QString(65535, 'x')};
+    }
+    void lee_lineas() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lineas);
+        Programa_Temporal programa;
+        programa.Escribe("f", bytes.toStdString());
+        QCOMPARE(Lineas(programa.Ruta("f")), lineas);
+    }
+
+    void escribe_copia_renombra() {
+        Programa_Temporal programa;
+        std::string grande(3 * 65536 + 17, 'z');
+        {
+            auto archivo = archivos::Abre_Escritura(programa.Ruta("a"));
+            archivo.Escribe("uno\r\n");
+            archivo.Escribe(grande);
+            archivo.Sincroniza();
+            archivo.Cierra();
+        }
+        QCOMPARE(programa.Lee("a"), "uno\r\n" + grande);
+        programa.Escribe("b", "viejo y mas largo que la copia");
+        archivos::Copia(programa.Ruta("a"), programa.Ruta("b"));
+        QCOMPARE(programa.Lee("b"), "uno\r\n" + grande);
+        archivos::Renombra(programa.Ruta("b"), programa.Ruta("a"));
+        QVERIFY(!programa.Hay("b"));
+        archivos::Borra(programa.Ruta("a"));
+        QVERIFY(!archivos::Existe(programa.Ruta("a")));
+        std::filesystem::create_directory(programa.Ruta("carpeta"));
+        QVERIFY(!archivos::Existe(programa.Ruta("carpeta")));
+    }
+
+    // The seam fails exactly the operation it is asked to, with the error it is given, and
+    // nothing reaches the disk.
+    void vigia_falla_una_operacion() {
+        Programa_Temporal programa;
+        archivos::Fija_Vigia([](archivos::Operacion operacion, const std::filesystem::path&)
+                                 -> std::optional<std::error_code> {
+            if (operacion == archivos::Operacion::Copia) return std::make_error_code(std::errc::no_space_on_device);
+            return std::nullopt;
+        });
+        programa.Escribe("a", "contenido");
+        try {
+            archivos::Copia(programa.Ruta("a"), programa.Ruta("b"));
+            QFAIL("no failure");
+        } catch (const archivos::Error_Archivo& fallo) {
+            QCOMPARE(fallo.Codigo(), std::make_error_code(std::errc::no_space_on_device));
+            QCOMPARE(std::string(fallo.what()), std::make_error_code(std::errc::no_space_on_device).message());
+        }
+        QVERIFY(!programa.Hay("b"));
+        archivos::Renombra(programa.Ruta("a"), programa.Ruta("b"));
+        QVERIFY(programa.Hay("b"));
+    }
+};
+
+QTEST_APPLESS_MAIN(Prueba_Archivos)
+#include "prueba_archivos.moc"

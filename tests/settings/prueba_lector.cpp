@@ -1,0 +1,164 @@
+// Lee_Valores_Gases on settings files of every shape, and on a large one.
+
+#include <QTest>
+#include <sys/resource.h>
+
+#include "programa_temporal.h"
+#include "settings/texto1252.h"
+
+namespace {
+
+QStringList Lista(const ValoresGas& valores) {
+    QStringList lista;
+    for (const auto& valor : valores) lista << QString::fromStdString(valor);
+    return lista;
+}
+
+const QStringList Vacios{"", "", "", ""};
+
+long Memoria_Maxima_Kb() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+}  // namespace
+
+class Prueba_Lector : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lee_data() {
+        QTest::addColumn<QByteArray>("dat");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("de fabrica") << QByteArray::fromStdString(Dat_De_Fabrica())
+                                    << QStringList{"0.08205746", "1", "298.15", "1"};
+        QTest::newRow("vacio") << QByteArray() << Vacios;
+        QTest::newRow("sin seccion") << QByteArray("R=1\r\nmoles=2\r\n") << Vacios;
+        QTest::newRow("seccion en la ultima linea") << QByteArray("R=1\r\n[GASES IDEALES]") << Vacios;
+        QTest::newRow("blancos alrededor")
+            << QByteArray("[GASES IDEALES]\r\n  R  =  0.08205746   \r\n")
+            << QStringList{"0.08205746", "", "", ""};
+        QTest::newRow("tabulador no se recorta")
+            << QByteArray("[GASES IDEALES]\r\nR\t=1\r\nmoles=\t2\t\r\n")
+            << QStringList{"", "\t2\t", "", ""};
+        QTest::newRow("mayusculas distintas")
+            << QByteArray("[GASES IDEALES]\r\nr=1\r\nTemperatura=2\r\nPRESION=3\r\n") << Vacios;
+        QTest::newRow("valor vacio reemplaza")
+            << QByteArray("[GASES IDEALES]\r\nR=1\r\nR=\r\nmoles=2\r\nmoles=3\r\n")
+            << QStringList{"", "3", "", ""};
+        QTest::newRow("todo tras el primer igual")
+            << QByteArray("[GASES IDEALES]\r\npresion=1=2\r\n") << QStringList{"", "", "", "1=2"};
+        QTest::newRow("comentario con igual")
+            << QByteArray("[GASES IDEALES]\r\n;R=5\r\n=7\r\n") << Vacios;
+        QTest::newRow("corchete tras blancos no cierra")
+            << QByteArray("[GASES IDEALES]\r\n  [OTRA]\r\nR=1\r\n") << QStringList{"1", "", "", ""};
+        QTest::newRow("corchete cierra y segunda seccion no cuenta")
+            << QByteArray("[GASES IDEALES]\r\nR=1\r\n[OTRA]\r\nmoles=2\r\n[GASES IDEALES]\r\npresion=3\r\n")
+            << QStringList{"1", "", "", ""};
+        QTest::newRow("linea vacia no cierra")
+            << QByteArray("[GASES IDEALES]\r\n\r\nR=1\r\n") << QStringList{"1", "", "", ""};
+        QTest::newRow("seccion dentro de un comentario")
+            << QByteArray("R=9\r\n;ver [GASES IDEALES] abajo\r\nR=1\r\n") << QStringList{"1", "", "", ""};
+        QTest::newRow("solo saltos de linea")
+            << QByteArray("[GASES IDEALES]\nR=1\nmoles=2\n") << Vacios;
+        QTest::newRow("salto suelto queda en el valor")
+            << QByteArray("[GASES IDEALES]\r\nR=1\n2\r\n") << QStringList{"1\n2", "", "", ""};
+        QTest::newRow("retornos solos")
+            << QByteArray("[GASES IDEALES]\rR=1\rmoles=2\rtemperatura=3\rpresion=4")
+            << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("coma decimal tal cual")
+            << QByteArray("[GASES IDEALES]\r\ntemperatura=298,15\r\n") << QStringList{"", "", "298,15", ""};
+        QTest::newRow("windows-1252 a utf-8")
+            << QByteArray("[GASES IDEALES]\r\nR=\xe9\x80\x81\r\n")
+            << QStringList{QString::fromUtf8("é€\xc2\x81"), "", "", ""};
+        QTest::newRow("byte nulo")
+            << QByteArray("[GASES IDEALES]\r\nR=1\0002\r\n", 23) << QStringList{QString("1") + QChar(0) + "2", "", "", ""};
+    }
+    void lee() {
+        QFETCH(QByteArray, dat);
+        QFETCH(QStringList, esperado);
+        Programa_Temporal programa;
+        programa.Escribe("dat", dat.toStdString());
+        ValoresGas valores;
+        Lee_Valores_Gases(valores);
+        QCOMPARE(Lista(valores), esperado);
+    }
+
+    // An entry whose key the file lacks keeps the text it came with.
+    void claves_ausentes_conservan_su_texto() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", "[GASES IDEALES]\r\nmoles=2\r\n");
+        ValoresGas valores{"a", "b", "c", "d"};
+        Lee_Valores_Gases(valores);
+        QCOMPARE(Lista(valores), (QStringList{"a", "2", "c", "d"}));
+    }
+
+    // A missing file, a folder named dat, or a file that fails to open or to read part-way: the
+    // entries keep their texts and nothing is thrown.
+    void archivo_ausente_o_ilegible_data() {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("sin archivo") << 0;
+        QTest::newRow("carpeta llamada dat") << 1;
+        QTest::newRow("no se abre") << 2;
+        QTest::newRow("falla a media lectura") << 3;
+    }
+    void archivo_ausente_o_ilegible() {
+        QFETCH(int, caso);
+        Programa_Temporal programa;
+        if (caso == 1) {
+            std::filesystem::create_directory(programa.Ruta("dat"));
+        } else if (caso >= 2) {
+            programa.Escribe("dat", Dat_De_Fabrica());
+            int lineas = 0;
+            archivos::Fija_Vigia([&](archivos::Operacion operacion, const std::filesystem::path&)
+                                     -> std::optional<std::error_code> {
+                if (caso == 2 && operacion == archivos::Operacion::Abre_Lectura) {
+                    return std::make_error_code(std::errc::permission_denied);
+                }
+                if (caso == 3 && operacion == archivos::Operacion::Lee_Linea && ++lineas == 5) {
+                    return std::make_error_code(std::errc::io_error);
+                }
+                return std::nullopt;
+            });
+        }
+        ValoresGas valores{"a", "b", "c", "d"};
+        Lee_Valores_Gases(valores);
+        QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
+    }
+
+    // Every byte decodes, and encodes back to itself.
+    void windows_1252_ida_y_vuelta() {
+        std::string todos;
+        for (int b = 0; b < 256; ++b) todos += static_cast<char>(b);
+        QCOMPARE(A_1252(De_1252(todos)), todos);
+        QCOMPARE(De_1252("\xb7\xb0\xfa\xf3"), std::string("·°úó"));
+        QCOMPARE(A_1252("€ 中 \xff\xfe x"), std::string("\x80 ? ?? x"));
+    }
+
+    // 100 MB of lines before the gas section are read in one pass, with memory that does not
+    // grow with the file.
+    void archivo_grande_se_lee_en_flujo() {
+        Programa_Temporal programa;
+        {
+            std::ofstream salida(programa.Ruta("dat"), std::ios::binary);
+            std::string bloque;
+            for (int i = 0; i < 10000; ++i) bloque += ";linea de relleno que nadie lee = 0123456789\r\n";
+            std::size_t escritos = 0;
+            while (escritos < 100u * 1024 * 1024) {
+                salida.write(bloque.data(), static_cast<std::streamsize>(bloque.size()));
+                escritos += bloque.size();
+            }
+            salida << "[GASES IDEALES]\r\nR=1\r\nmoles=2\r\ntemperatura=3\r\npresion=4\r\n";
+        }
+        long antes = Memoria_Maxima_Kb();
+        ValoresGas valores;
+        Lee_Valores_Gases(valores);
+        long crecimiento = Memoria_Maxima_Kb() - antes;
+        QCOMPARE(Lista(valores), (QStringList{"1", "2", "3", "4"}));
+        QVERIFY2(crecimiento < 8 * 1024, qPrintable(QString("grew by %1 KiB").arg(crecimiento)));
+    }
+};
+
+QTEST_APPLESS_MAIN(Prueba_Lector)
+#include "prueba_lector.moc"
