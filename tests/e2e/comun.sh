@@ -20,6 +20,8 @@ set -u
 
 E2E_TIEMPO=${E2E_TIEMPO:-10}
 E2E_CARPETA=$(mktemp -d "${TMPDIR:-/tmp}/emisiones-e2e.XXXXXX")
+export XDG_RUNTIME_DIR="$E2E_CARPETA/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 E2E_PIDS=()
 E2E_PID=
 E2E_VENTANA=
