@@ -213,7 +213,10 @@ class Prueba_frmMenu : public QObject {
             QVERIFY(control->width() >= esperado.width());
             QVERIFY(control->height() >= esperado.height());
         }
-        if (auto* rotulo = qobject_cast<QLabel*>(control)) {
+        auto* rotulo = qobject_cast<QLabel*>(control);
+        // Only the two long captions of step 1 wrap; every other label is one line.
+        if (rotulo) QCOMPARE(rotulo->wordWrap(), !ajusta);
+        if (rotulo && !rotulo->text().isEmpty()) {
             if (rotulo->wordWrap()) {
                 QVERIFY2(rotulo->heightForWidth(rotulo->width()) <= rotulo->height(),
                          qPrintable(QString::number(rotulo->heightForWidth(rotulo->width()))));

@@ -105,7 +105,7 @@ constexpr Rotulo Rotulos[] = {
      Letra::Normal, false},
     {"lblUnidad(5)", 2, "hr/año", 4440, 1320, 480, 195, 0x80FF80, Letra::Cursiva, false},
     {"lblPaso4", 3, "Concentración en gramos/año", 120, 120, 2790, 210, 0xFFC0FF, Letra::Titulo,
-     true},
+     false},
     {"lblUnidad(6)", 3, "g/año", 3240, 960, 420, 195, 0xFFC0FF, Letra::Cursiva, false},
 };
 
@@ -230,7 +230,8 @@ void frmMenu::Construye() {
         rotulo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         rotulo->setWordWrap(d.envuelve);
         Coloca(rotulo, d.izquierda, d.arriba, d.ancho, d.alto);
-        if (!d.envuelve) {
+        // An empty label has nothing to fit, and its font need not even be looked for.
+        if (!d.envuelve && !rotulo->text().isEmpty()) {
             const QSize justo = rotulo->sizeHint();
             rotulo->resize(std::max(rotulo->width(), justo.width()),
                            std::max(rotulo->height(), justo.height()));
