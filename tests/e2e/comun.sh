@@ -166,7 +166,9 @@ e2e_espera_fin() {
             return 1
         fi
         # A finished child stays a zombie until waited for.
-        if ! ps -o stat= -p "$E2E_PID" | grep -qv Z; then break; fi
+        local estado
+        estado=$(sed 's/.*) //' "/proc/$E2E_PID/stat" 2>/dev/null | cut -d' ' -f1)
+        [ -z "$estado" ] || [ "$estado" = Z ] && break
         sleep 0.05
     done
     wait "$E2E_PID"

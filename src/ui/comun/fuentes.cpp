@@ -22,7 +22,9 @@ void Registra_Si_Falta(const QString& familia, std::initializer_list<const char*
 }  // namespace
 
 void Registra_Fuentes() {
-    Registra_Si_Falta(QStringLiteral("Tahoma"), {"tahoma.ttf", "tahomabd.ttf"});
+    // Only the regular face: Wine's bold Tahoma is hardly heavier at these sizes, while the
+    // regular face emboldened by Qt reads as bold.
+    Registra_Si_Falta(QStringLiteral("Tahoma"), {"tahoma.ttf"});
     Registra_Si_Falta(QStringLiteral("Small Fonts"), {"small_fonts.ttf"});
 }
 
