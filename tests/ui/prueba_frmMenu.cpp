@@ -310,6 +310,16 @@ class Prueba_frmMenu : public QObject {
         }
     }
 
+    // An option is chosen by a click anywhere on its box, as far as its right edge.
+    void opcion_en_todo_su_rectangulo() {
+        Asistente a;
+        auto* opcion = a.Control<QRadioButton>(QStringLiteral("Option1"));
+        QTest::mouseClick(opcion, Qt::LeftButton, {},
+                          QPoint(opcion->width() - 2, opcion->height() / 2));
+        QVERIFY(opcion->isChecked());
+        QVERIFY(!a.Control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
+    }
+
     void indices_sin_efecto() {
         Asistente a;
         for (short i : {short(-1), short(4), short(32767), short(-32768)}) {

@@ -129,6 +129,15 @@ constexpr Caja Cajas[6] = {
 
 constexpr QPoint Posicion_Diseno[4] = {{120, 120}, {6480, 120}, {6480, 3000}, {120, 3000}};
 
+// An option button that answers a click anywhere on its box, not only on its mark and caption.
+class Opcion : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    bool hitButton(const QPoint& punto) const override { return rect().contains(punto); }
+};
+
 QString Nombre_Indice(const char* nombre, int indice) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(nombre)).arg(indice);
 }
@@ -284,8 +293,8 @@ void frmMenu::Construye() {
     }
 
     // Step 0: the route and the advanced options.
-    Option2 = new QRadioButton(QStringLiteral("ppm a kg"), fmePaso[0]);
-    Option1 = new QRadioButton(QStringLiteral("mg/m3  a  kg"), fmePaso[0]);
+    Option2 = new Opcion(QStringLiteral("ppm a kg"), fmePaso[0]);
+    Option1 = new Opcion(QStringLiteral("mg/m3  a  kg"), fmePaso[0]);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option1->setObjectName(QStringLiteral("Option1"));
     Coloca(Option2, 480, 840, 1335, 255);
