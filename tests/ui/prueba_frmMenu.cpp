@@ -266,6 +266,47 @@ class Prueba_frmMenu : public QObject {
         }
     }
 
+    // What a screen reader announces; only the gear shows a tool tip.
+    void nombres_accesibles_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("accesible");
+        QTest::addColumn<QString>("consejo");
+        QTest::newRow("ppm") << "txtCantid(4)"
+                             << "Concentración en ppm en volumen"
+                             << "";
+        QTest::newRow("gas") << "Combo1"
+                             << "Peso molecular o gas"
+                             << "";
+        QTest::newRow("horas") << "txtCantid(3)"
+                               << "Tiempo de operación horas al año"
+                               << "";
+        QTest::newRow("resultado") << "txtCantid(5)"
+                                   << "Concentración en gramos/año"
+                                   << "";
+        QTest::newRow("atrás") << "imgAtras(2)"
+                               << "Atras"
+                               << "";
+        QTest::newRow("siguiente") << "imgSiguiente(1)"
+                                   << "Siguiente"
+                                   << "";
+        QTest::newRow("iniciar") << "imgSiguiente(3)"
+                                 << "Iniciar"
+                                 << "";
+        QTest::newRow("opciones") << "imgOpcAvan"
+                                  << "Opciones avanzadas"
+                                  << "Opciones avanzadas";
+    }
+    void nombres_accesibles() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, accesible);
+        QFETCH(QString, consejo);
+        Asistente a;
+        QWidget* control = a.Control(nombre);
+        QVERIFY(control);
+        QCOMPARE(control->accessibleName(), accesible);
+        QCOMPARE(control->toolTip(), consejo);
+    }
+
     void letras() {
         Asistente a;
         const QFont titulo = a.Control(QStringLiteral("lblPaso4"))->font();

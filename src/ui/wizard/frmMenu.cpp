@@ -279,10 +279,9 @@ void frmMenu::Construye() {
         auto* img_siguiente = new comun::Imagen(fmePaso[i]);
         img_atras->setObjectName(Nombre_Indice("imgAtras", i));
         img_siguiente->setObjectName(Nombre_Indice("imgSiguiente", i));
+        // Named for screen readers only: no tool tip, so "Iniciar" is never seen.
         img_atras->setAccessibleName(atras->text());
-        img_atras->setToolTip(atras->text());
         img_siguiente->setAccessibleName(siguiente->text());
-        img_siguiente->setToolTip(siguiente->text());
         Coloca(img_atras, 3840, 1920, 615, 615);
         Coloca(img_siguiente, 5160, 1920, 615, 615);
         // The pictures only forward to the buttons' actions.
