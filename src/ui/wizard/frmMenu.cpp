@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <string>
 
