@@ -487,9 +487,12 @@ class Prueba_Guarda : public QObject {
         const std::size_t sincroniza = Indice(pasos, {Operacion::Sincroniza, "dattemp.tmp"});
         const std::size_t copia = Indice(pasos, {Operacion::Copia, "dat.die"});
         const std::size_t renombra = Indice(pasos, {Operacion::Renombra, "dat"});
+        const std::size_t carpeta = Indice(pasos, {Operacion::Sincroniza_Carpeta, "carpeta"});
         const std::size_t borra = Indice(pasos, {Operacion::Borra, "dat.die"});
-        QVERIFY(abre < sincroniza && sincroniza < copia && copia < renombra && renombra < borra &&
-                borra < pasos.size());
+        // The new content reaches the disk before it takes the place of "dat", and the rename
+        // reaches it before the backup goes.
+        QVERIFY(abre < sincroniza && sincroniza < copia && copia < renombra && renombra < carpeta &&
+                carpeta < borra && borra < pasos.size());
         const QByteArray viejo = QByteArray::fromStdString(Dat_De_Fabrica());
         const QByteArray nuevo = Nuevo_De_Fabrica();
 
