@@ -4,7 +4,7 @@
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core fonts-wine
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test install uninstall clean
 
 all: build
 
@@ -32,6 +32,19 @@ run: build
 
 test: build
 	ctest --preset dev
+
+# Installs for this user under ~/.local (PREFIX=... for another place): the program directory
+# with its settings file, a launcher on the PATH, the menu entry and the icon.
+PREFIX ?=
+install: deps
+	cmake --preset release $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX))
+	cmake --build --preset release
+	cmake --install build-release
+
+# Removes what the install put in place; the saved settings file and the log stay.
+uninstall:
+	@test -f build-release/install_manifest.txt || { echo "Nothing installed from this tree."; exit 1; }
+	xargs -d '\n' rm -fv < build-release/install_manifest.txt
 
 clean:
 	rm -rf build build-asan build-release
