@@ -361,6 +361,9 @@ class Prueba_Valores : public QObject {
             << false << QStringList{"7", "x"} << QStringList{"280.15", "280.15"};
         QTest::newRow("mas alla de un double")
             << false << QStringList{"=1e400"} << QStringList{"298.15"};
+        // The Celsius field reads its text by the locale: the group separator is no decimal point.
+        QTest::newRow("separador de miles")
+            << false << QStringList{"=1,000"} << QStringList{"1273.15"};
         QTest::newRow("tecleado hasta pasarse")
             << false << QStringList{"1e40", "0"} << QStringList{"1E+40", "1E+40"};
     }
@@ -604,7 +607,7 @@ class Prueba_Valores : public QObject {
         QVERIFY(dialogo->Hay_Cambios());
         Pulsa(dialogo, "imgOk");
         const std::string vacio = clave.section(QLatin1Char('='), 0, 0).toStdString() + "=\r\n";
-        QCOMPARE(programa.Lee("dat"), Dat_Con(guardado.toStdString() + "\r\n", vacio));
+        QCOMPARE(programa.Lee("dat"), Dat_Con(clave.toStdString() + "\r\n", vacio));
     }
 
     // Without a settings file everything opens empty, and a save writes nothing.
