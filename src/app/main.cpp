@@ -6,6 +6,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
+#include "ui/comun/fuentes.h"
 #include "ui/wizard/frmMenu.h"
 
 namespace {
@@ -23,6 +24,9 @@ Formato Formato_Del_Sistema() {
 
 int main(int argc, char* argv[]) {
     QApplication aplicacion(argc, argv);
+    // The wizard's close ends the program by itself, whatever other window is hidden then.
+    QApplication::setQuitOnLastWindowClosed(false);
+    comun::Registra_Fuentes();
     // Every file lives beside the executable, wherever the program was started from.
     Fija_Directorio_Programa(QCoreApplication::applicationDirPath().toStdString());
     Fija_Formato(Formato_Del_Sistema());

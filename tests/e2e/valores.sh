@@ -31,8 +31,8 @@ e2e_hasta sh -c "! xwininfo -id $MENU | grep -q IsViewable" || e2e_falla "el asi
 # The layout as drawn: client size, white boxes, the value colour, the background picture.
 e2e_cliente "$DIALOGO"
 [ "$E2E_ANCHO" = 393 ] && [ "$E2E_ALTO" = 239 ] || e2e_falla "área cliente ${E2E_ANCHO}x$E2E_ALTO"
-[ "$(e2e_color 200 2180)" = FFFFFF ] || e2e_falla "el campo kelvin no es blanco"
-[ "$(e2e_color 3400 2180)" = FFFFFF ] || e2e_falla "el campo Celsius no es blanco"
+[ "$(e2e_color 600 2300)" = FFFFFF ] || e2e_falla "el campo kelvin no es blanco"
+[ "$(e2e_color 4600 2300)" = FFFFFF ] || e2e_falla "el campo Celsius no es blanco"
 fondo=$(e2e_color 5850 30)
 [ "$fondo" != FFFFFF ] || e2e_falla "no se ve el fondo arriba a la derecha"
 [ "$(xdotool getwindowfocus)" = "$DIALOGO" ] || e2e_falla "el diálogo no tiene el foco"
