@@ -19,6 +19,7 @@
 #include "settings/ajustes.h"
 #include "ui/comun/controles.h"
 #include "ui/comun/geometria.h"
+#include "ui/valores/frmValoresConversion.h"
 #include "ui/wizard/caja_texto.h"
 
 namespace {
@@ -451,7 +452,11 @@ void frmMenu::Muestra_Paso(short p) {
         fmePaso[i]->setVisible(i == p);
 }
 
-void frmMenu::imgOpcAvan_Click() {}
+void frmMenu::imgOpcAvan_Click() {
+    // Hides this window, then creates, shows and loads the dialog, which comes back here when
+    // it closes.
+    frmValoresConversion::Abre(this);
+}
 
 void frmMenu::cmdSiguiente_Click(short Index) {
     switch (Index) {
