@@ -584,6 +584,46 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(caja->text(), QStringLiteral("293"));
     }
 
+    // Select-all and copy leave the text as it is and hand it to other programs; cut and paste
+    // by the keyboard are dropped with the other control characters.
+    void seleccion_y_copia_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("caja del ducto") << "txtCantid(1)"
+                                        << "12.5";
+        QTest::newRow("caja de ppm") << "txtCantid(4)"
+                                     << "100";
+        QTest::newRow("resultado largo") << "txtCantid(5)"
+                                         << "61920778320";
+        QTest::newRow("gas") << "Combo1"
+                             << "64";
+    }
+    void seleccion_y_copia() {
+        QFETCH(QString, control);
+        QFETCH(QString, texto);
+        Asistente a;
+        QWidget* destino = a.Control(control);
+        const int paso = control == QLatin1String("txtCantid(5)")   ? 3
+                         : control == QLatin1String("txtCantid(1)") ? 2
+                                                                    : 1;
+        a.menu->Muestra_Paso(static_cast<short>(paso));
+        auto* combo = qobject_cast<QComboBox*>(destino);
+        QLineEdit* linea = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(destino);
+        QVERIFY(linea);
+        linea->setText(texto);
+        destino->setFocus();
+        QTest::keyClick(destino, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(linea->selectedText(), texto);
+        QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+        QTest::keyClick(destino, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), texto);
+        QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+        QTest::keyClick(destino, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(destino, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(linea->text(), texto);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7"));
+    }
+
     void teclas_en_el_gas_data() {
         QTest::addColumn<int>("de_la_lista");
         QTest::addColumn<QString>("teclas");

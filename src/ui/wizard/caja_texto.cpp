@@ -43,8 +43,10 @@ void Caja_Texto::keyPressEvent(QKeyEvent* evento) {
             evento->accept();
             return;
         }
+        // A character typed with Ctrl or Meta is a shortcut (select all, copy), never text.
         const QString texto = evento->text();
-        const bool escribe = !texto.isEmpty() && texto.at(0).isPrint();
+        const bool atajo = evento->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        const bool escribe = !atajo && !texto.isEmpty() && texto.at(0).isPrint();
         if (escribe && texto.size() > Espacio()) {
             evento->accept();
             return;

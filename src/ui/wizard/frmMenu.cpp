@@ -177,12 +177,15 @@ bool Es_Enter(const QKeyEvent* tecla) {
 }
 
 // The character filter of the number boxes: digits, the point, the space and backspace pass;
-// every other typed character is dropped. Keys that type no character (arrows, Home, End,
-// Delete, Shift, Tab) are not typing and always pass. True when the keystroke is dropped.
+// every other typed character is dropped, the control characters of Ctrl+V and Ctrl+X among
+// them, so neither pastes nor cuts. Keys that type no character (arrows, Home, End, Delete,
+// Shift, Tab) are not typing and always pass, and so do select-all and copy, which leave the
+// text as it is and let the user take a result elsewhere. True when the keystroke is dropped.
 bool Rechaza_Caracter(const QKeyEvent* tecla) {
     const QString texto = tecla->text();
     if (texto.isEmpty() || tecla->key() == Qt::Key_Delete || tecla->key() == Qt::Key_Tab ||
-        tecla->key() == Qt::Key_Backtab) {
+        tecla->key() == Qt::Key_Backtab || tecla->matches(QKeySequence::SelectAll) ||
+        tecla->matches(QKeySequence::Copy)) {
         return false;
     }
     for (QChar c : texto) {
