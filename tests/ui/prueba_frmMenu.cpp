@@ -346,8 +346,54 @@ class Prueba_frmMenu : public QObject {
             if (accion == u'1') a.Clic(QStringLiteral("Option1"));
             if (accion == u'2') a.Clic(QStringLiteral("Option2"));
             QCOMPARE(a.Paso(), paso.mid(2, 1).toInt());
+            // No keystroke can reach a box of a hidden step.
+            QWidget* foco = QApplication::focusWidget();
+            QVERIFY2(foco && foco->isVisible(), qPrintable(paso));
             const qsizetype arroba = paso.indexOf(u'@');
             if (arroba > 0) QCOMPARE(a.Foco(), paso.mid(arroba + 1));
+        }
+    }
+
+    // Tab and Shift+Tab go round the visible step's controls only, in the window's tab order;
+    // on step 0 the option group is one stop, its chosen option.
+    void tabulador_data() {
+        QTest::addColumn<int>("paso");
+        QTest::addColumn<bool>("mg");
+        QTest::addColumn<bool>("atras");
+        QTest::addColumn<QStringList>("focos");
+        QTest::newRow("paso 0 ppm")
+            << 0 << false << false << QStringList{"Option2", "Option2", "Option2"};
+        QTest::newRow("paso 0 mg")
+            << 0 << true << false << QStringList{"Option1", "Option1", "Option1"};
+        QTest::newRow("paso 0 mg hacia atrás")
+            << 0 << true << true << QStringList{"Option1", "Option1"};
+        QTest::newRow("paso 1") << 1 << false << false
+                                << QStringList{"txtCantid(4)", "Combo1", "txtCantid(4)"};
+        QTest::newRow("paso 1 hacia atrás")
+            << 1 << false << true << QStringList{"txtCantid(4)", "Combo1", "txtCantid(4)"};
+        QTest::newRow("paso 2") << 2 << false << false
+                                << QStringList{"txtCantid(0)", "txtCantid(1)", "txtCantid(2)",
+                                               "txtCantid(3)", "txtCantid(0)"};
+        QTest::newRow("paso 2 hacia atrás")
+            << 2 << false << true
+            << QStringList{"txtCantid(0)", "txtCantid(3)", "txtCantid(2)", "txtCantid(1)",
+                           "txtCantid(0)"};
+        QTest::newRow("paso 3") << 3 << false << false
+                                << QStringList{"txtCantid(5)", "txtCantid(5)"};
+    }
+    void tabulador() {
+        QFETCH(int, paso);
+        QFETCH(bool, mg);
+        QFETCH(bool, atras);
+        QFETCH(QStringList, focos);
+        Asistente a;
+        if (mg) a.Clic(QStringLiteral("Option1"));
+        a.menu->Muestra_Paso(static_cast<short>(paso));
+        a.Control(focos.first())->setFocus();
+        for (const QString& esperado : focos) {
+            QCOMPARE(a.Foco(), esperado);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            atras ? Qt::ShiftModifier : Qt::NoModifier);
         }
     }
 
@@ -733,7 +779,7 @@ class Prueba_frmMenu : public QObject {
         QTest::newRow("horas con cajas vacías") << 2 << "txtCantid(3)"
                                                 << "" << false << "txtCantid(3)" << 2;
         QTest::newRow("horas con todo") << 2 << "txtCantid(3)"
-                                        << "" << true << "" << 3;
+                                        << "" << true << "txtCantid(5)" << 3;
         QTest::newRow("resultado") << 3 << "txtCantid(5)"
                                    << "" << false << "txtCantid(5)" << 3;
     }
@@ -759,7 +805,13 @@ class Prueba_frmMenu : public QObject {
         if (paso_despues == paso) QCOMPARE(a.Foco(), control);
         QCoreApplication::processEvents();
         QCOMPARE(a.Paso(), paso_despues);
-        if (!foco.isEmpty()) QCOMPARE(a.Foco(), foco);
+        QCOMPARE(a.Foco(), foco);
+        // What is typed next lands in the box that has the focus, never in a hidden one.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+        for (int i = 0; i < 6; ++i) {
+            if (!a.Caja(i)->isVisible())
+                QVERIFY2(!a.Caja(i)->text().contains(u'9'), qPrintable(a.Caja(i)->text()));
+        }
     }
 
     void enter_en_el_gas_completo_avanza() {

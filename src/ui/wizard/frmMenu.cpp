@@ -453,6 +453,23 @@ void frmMenu::closeEvent(QCloseEvent* evento) {
 void frmMenu::Muestra_Paso(short p) {
     for (short i = 0; i < 4; ++i)
         fmePaso[i]->setVisible(i == p);
+    Saca_Foco_Oculto();
+}
+
+void frmMenu::Saca_Foco_Oculto() {
+    // A frame hidden before the next one is shown keeps the keyboard focus in its box, where
+    // keystrokes would change a value no one sees. The focus goes on, in the tab order, to the
+    // first control of the shown step that can take it, with no text selected.
+    QWidget* foco = focusWidget();
+    if (!foco || foco->isVisible()) return;
+    for (QWidget* w = foco->nextInFocusChain(); w && w != foco; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        // The option group is one stop: its chosen option.
+        if (auto* opcion = qobject_cast<QRadioButton*>(w); opcion && !opcion->isChecked()) continue;
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void frmMenu::imgOpcAvan_Click() {

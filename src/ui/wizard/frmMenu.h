@@ -58,6 +58,7 @@ class frmMenu : public QWidget {
     void Construye();
     void Form_Load();
     void Ajusta_Tamano_Exterior();
+    void Saca_Foco_Oculto();
 
     // Opens the initial-values window.
     void imgOpcAvan_Click();
