@@ -482,6 +482,23 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(resultado->palette().color(QPalette::Base), QColor(0xAB212F));
         QCOMPARE(resultado->palette().color(QPalette::Text), QColor(0xF8D8DB));
         QCOMPARE(QColor(a.Pixel_Izquierdo(resultado)), QColor(0xAB212F));
+        // The figures are drawn in the text colour itself, not in blends of it with the
+        // background, so either colour can be read off the screen. (Without the caret.)
+        resultado->clearFocus();
+        const QImage imagen = resultado->grab().toImage();
+        int texto = 0;
+        int en_color = 0;
+        for (int y = 3; y < imagen.height() - 3; ++y) {
+            for (int x = 3; x < imagen.width() - 3; ++x) {
+                const QRgb color = imagen.pixel(x, y) & 0xFFFFFF;
+                if (color == 0xAB212F) continue;
+                ++texto;
+                if (color == 0xF8D8DB) ++en_color;
+            }
+        }
+        QVERIFY(texto > 0);
+        QVERIFY2(en_color * 10 >= texto * 9,
+                 qPrintable(QStringLiteral("%1 de %2").arg(en_color).arg(texto)));
     }
 
     // "Iniciar" empties the result alone: it keeps its colours, every other box its text.

@@ -38,6 +38,7 @@ QFont Fuente_Tahoma(qreal puntos, bool cursiva) {
     fuente.setStyleHint(QFont::SansSerif);
     fuente.setPointSizeF(puntos);
     fuente.setItalic(cursiva);
+    fuente.setStyleStrategy(QFont::NoAntialias);
     return fuente;
 }
 

@@ -29,7 +29,8 @@ void Coloca(QWidget* control, int izquierda, int arriba, int ancho, int alto);
 // control without a background colour stays transparent: it shows what lies beneath it.
 void Pon_Colores(QWidget* control, std::optional<QColor> fondo, std::optional<QColor> texto);
 
-// The wizard's font: Tahoma at the given size, or the closest sans-serif the system has.
+// The wizard's font: Tahoma at the given size, or the closest sans-serif the system has. Drawn
+// without smoothing, so every letter is in the control's own text colour.
 QFont Fuente_Tahoma(qreal puntos = 8.25, bool cursiva = false);
 
 }  // namespace comun

@@ -57,6 +57,7 @@ QFont Fuente(Letra letra) {
             QFont fuente(QStringLiteral("Arial"));
             fuente.setStyleHint(QFont::SansSerif);
             fuente.setPointSizeF(8.25);
+            fuente.setStyleStrategy(QFont::NoAntialias);
             return fuente;
         }
         case Letra::Normal:
