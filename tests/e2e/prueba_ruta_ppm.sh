@@ -8,7 +8,7 @@
 
 source "$(dirname "$0")/comun.sh"
 
-for herramienta in Xvfb openbox xdotool xwininfo xprop import convert; do
+for herramienta in Xvfb openbox xdotool xwininfo xprop import convert xclip; do
     command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
 done
 
@@ -34,8 +34,12 @@ e2e_escribe 100
 e2e_tecla Return
 e2e_clic $FLECHA_GAS
 e2e_tecla Down Return
-# Enter in the gas box leaves the ppm step.
+# Enter in the gas box leaves the ppm step, with the focus on the converted concentration,
+# which another program can read once selected.
 e2e_tecla Return
+e2e_tecla ctrl+a
+mg=$(xclip -o -selection primary 2>/dev/null)
+[ "$mg" = 261.59358554305 ] || e2e_falla "concentración seleccionada: «$mg»"
 e2e_tecla Return
 e2e_escribe 10
 e2e_tecla Return
@@ -46,6 +50,10 @@ e2e_clic $SIGUIENTE
 
 color=$(e2e_color $RESULTADO)
 [ "$color" = AB212F ] || e2e_falla "el resultado no está en rojo: $color"
+# The keyboard is on the result now, not on the hidden hours box: copy takes the result.
+e2e_tecla ctrl+a ctrl+c
+masa=$(xclip -o -selection clipboard 2>/dev/null)
+[ "$masa" = 64792313.6813806 ] || e2e_falla "resultado copiado: «$masa»"
 
 e2e_cierra
 e2e_espera_fin 5 || e2e_falla "el programa no terminó al cerrar la ventana"

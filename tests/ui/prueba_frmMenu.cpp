@@ -2,6 +2,7 @@
 // the step checks, the results, and the rules that hold the boxes to numbers.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -716,6 +717,30 @@ class Prueba_frmMenu : public QObject {
         a.Teclea(a.Combo(), teclas);
         QCOMPARE(a.Combo()->currentText(), texto);
         QCOMPARE(a.Combo()->count(), 4);
+    }
+
+    // The open list with no gas chosen: the first Down marks the first gas.
+    void lista_abierta_data() {
+        QTest::addColumn<int>("bajadas");
+        QTest::addColumn<QString>("gas");
+        QTest::newRow("una") << 1 << "SO2";
+        QTest::newRow("dos") << 2 << "NOx";
+        QTest::newRow("hasta el final") << 5 << "CO2";
+    }
+    void lista_abierta() {
+        QFETCH(int, bajadas);
+        QFETCH(QString, gas);
+        Asistente a;
+        a.Siguiente();
+        QComboBox* combo = a.Combo();
+        combo->setFocus();
+        combo->showPopup();
+        QWidget* lista = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(lista->window()));
+        for (int i = 0; i < bajadas; ++i)
+            QTest::keyClick(lista, Qt::Key_Down);
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCOMPARE(combo->currentText(), gas);
     }
 
     // A paste meets the change rule alone, cut to the room the nine-character boxes have left.

@@ -1,5 +1,6 @@
 #include "ui/wizard/frmMenu.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -139,6 +140,19 @@ class Opcion : public QRadioButton {
 
   protected:
     bool hitButton(const QPoint& punto) const override { return rect().contains(punto); }
+};
+
+// The gas box. Its list opens with no entry marked while no gas is chosen, so the first Down
+// marks the first gas, as a drop-down list does; Qt would otherwise start on the first row and
+// the first Down would pass over it.
+class Lista_Gases : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override {
+        QComboBox::showPopup();
+        if (currentIndex() < 0 && view()) view()->setCurrentIndex(QModelIndex());
+    }
 };
 
 QString Nombre_Indice(const char* nombre, int indice) {
@@ -334,7 +348,7 @@ void frmMenu::Construye() {
         txtCantid[i] = caja;
     }
 
-    Combo1 = new QComboBox(fmePaso[1]);
+    Combo1 = new Lista_Gases(fmePaso[1]);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setAccessibleName(QStringLiteral("Peso molecular o gas"));
     Combo1->setEditable(true);
