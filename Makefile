@@ -2,7 +2,8 @@
 # from Debian's packages first, then configure and build with the CMake presets.
 
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
-            xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-dejavu-core fonts-wine
+            xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox fonts-dejavu-core fonts-wine \
+            valgrind
 
 .PHONY: all deps configure build run test install uninstall clean
 

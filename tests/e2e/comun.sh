@@ -5,6 +5,7 @@
 #   e2e_inicia_x                    Xvfb on a free display plus openbox; exports DISPLAY
 #   e2e_programa_nuevo EXE [DAT]    fresh folder with the program (and the settings file)
 #   e2e_arranca                     starts the program of that folder; sets E2E_PID
+#                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind)
 #   e2e_espera_ventana TITULO       waits for the visible window; sets E2E_VENTANA
 #   e2e_cliente [VENTANA]           client area: sets E2E_X, E2E_Y, E2E_ANCHO, E2E_ALTO
 #   e2e_exterior [VENTANA]          outer size with the frame: sets E2E_EXT_ANCHO, E2E_EXT_ALTO
@@ -83,7 +84,7 @@ e2e_programa_nuevo() {
 
 e2e_arranca() {
     # Started from another folder: the program must find its files beside itself.
-    (cd "$E2E_CARPETA" && exec env -u QT_QPA_PLATFORM "$E2E_EJECUTABLE") &
+    (cd "$E2E_CARPETA" && exec env -u QT_QPA_PLATFORM ${E2E_ANTES[@]+"${E2E_ANTES[@]}"} "$E2E_EJECUTABLE") &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
 }

@@ -7,6 +7,10 @@
 
 source "$(dirname "$0")/comun.sh"
 
+for herramienta in Xvfb openbox xdotool xwininfo xprop import convert xsel; do
+    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
+done
+
 EXE=$1
 DAT=$2
 CAPTURA=${3:-}
@@ -14,6 +18,11 @@ MENU_TITULO="Conversión de Unidades de Concentracion a masa."
 
 visible() {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# True when the primary selection, as another program reads it, is the text.
+seleccion_es() {
+    [ "$(xsel --primary --output 2>/dev/null)" = "$1" ]
 }
 
 e2e_inicia_x
@@ -41,6 +50,22 @@ if [ -n "$CAPTURA" ]; then
     sleep 0.2
     e2e_captura "$CAPTURA" "$DIALOGO"
 fi
+
+# The field that has the focus shows its text selected, for other programs too: R on opening,
+# the kelvin field after a click in it, the pressure after Tab. The Celsius field, next in the
+# tab order, selects nothing, so a 9 typed there goes after the 25 (259 °C, 532.15 K); Esc
+# there leaves the dialog open.
+e2e_hasta seleccion_es 0.08205746 || e2e_falla "R no quedó seleccionado al abrir"
+e2e_clic $((120 + 1300)) $((2160 + 140))
+e2e_hasta seleccion_es 298.15 || e2e_falla "el clic no seleccionó el campo kelvin"
+e2e_tecla Tab
+e2e_hasta seleccion_es 1 || e2e_falla "Tab no llevó a la presión"
+e2e_tecla Tab 9 Escape
+sleep 0.2
+visible "$DIALOGO" || e2e_falla "Esc en el campo Celsius cerró el diálogo"
+# Not where the mouse already is: xdotool would wait for a move that never comes.
+e2e_clic $((120 + 1000)) $((2160 + 140))
+e2e_hasta seleccion_es 532.15 || e2e_falla "el campo Celsius seleccionó su texto al entrar"
 
 # 30 °C typed over the Celsius field: the kelvin field becomes 303.15.
 e2e_clic $((3360 + 700)) $((2160 + 140))

@@ -444,32 +444,49 @@ class Prueba_Valores : public QObject {
         }
     }
 
-    // A field gaining the focus, by Tab or by the mouse, has its whole text selected, so the
-    // next key replaces it; the Celsius field is left as the toolkit leaves it.
+    // A value field gaining the focus, by Tab or by the mouse, has its whole text selected, so
+    // the next key replaces it; the Celsius field selects nothing, however it is reached.
     void foco_selecciona_todo_data() {
-        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("nombre");
         QTest::addColumn<bool>("con_raton");
+        QTest::addColumn<bool>("selecciona");
         for (int i = 0; i < frmValoresConversion::Campos; ++i) {
-            QTest::addRow("campo %d con tab", i) << i << false;
-            QTest::addRow("campo %d con raton", i) << i << true;
+            const QString nombre = QStringLiteral("txtCantid(%1)").arg(i);
+            QTest::addRow("campo %d con tab", i) << nombre << false << true;
+            QTest::addRow("campo %d con raton", i) << nombre << true << true;
         }
+        QTest::newRow("celsius con tab") << "Text1" << false << false;
+        QTest::newRow("celsius con raton") << "Text1" << true << false;
     }
     void foco_selecciona_todo() {
-        QFETCH(int, indice);
+        QFETCH(QString, nombre);
         QFETCH(bool, con_raton);
+        QFETCH(bool, selecciona);
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
         frmValoresConversion* dialogo = Abre();
-        QLineEdit* campo = Campo(dialogo, indice);
+        QLineEdit* campo = Caja(dialogo, nombre);
+        QVERIFY(!campo->text().isEmpty());
         if (con_raton) {
-            Celsius(dialogo)->setFocus(Qt::OtherFocusReason);
+            QLineEdit* otro = campo == Celsius(dialogo) ? Campo(dialogo, 3) : Celsius(dialogo);
+            otro->setFocus(Qt::OtherFocusReason);
             QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(campo->width() - 10, 9));
             QCOMPARE(QApplication::focusWidget(), campo);
         } else {
             Entra_Con_Tab(dialogo, campo);
         }
-        QCOMPARE(campo->selectedText(), campo->text());
-        QVERIFY(!campo->text().isEmpty());
+        QCOMPARE(campo->selectedText(), selecciona ? campo->text() : QString());
+        // Without a selection the next key adds to the text instead of replacing it.
+        const QString antes = campo->text();
+        if (!campo->isReadOnly()) {
+            QTest::keyClick(campo, Qt::Key_9);
+            QCOMPARE(campo->text() == QStringLiteral("9"), selecciona);
+            QCOMPARE(campo->text().size(), selecciona ? 1 : antes.size() + 1);
+            if (!selecciona) {
+                QTest::keyClick(campo, Qt::Key_Backspace);
+                QCOMPARE(campo->text(), antes);
+            }
+        }
         // A second click in the field that has the focus places the cursor as usual.
         QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(campo->width() - 10, 9));
         QCOMPARE(campo->selectedText(), QString());
@@ -546,6 +563,24 @@ class Prueba_Valores : public QObject {
         QVERIFY(dialogo->isVisible());
         QVERIFY(!menu_->isVisible());
         QCOMPARE(celsius->text(), QStringLiteral("25"));
+    }
+
+    // An opening that comes before the closed dialog is gone makes a new one: the closed one
+    // must not be shown again only to be deleted on the screen, leaving no window at all.
+    void abrir_antes_del_descarte() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        QPointer<frmValoresConversion> primero = Abre();
+        Pulsa(primero, "imgRegresar");
+        QPointer<frmValoresConversion> segundo = frmValoresConversion::Abre(menu_);
+        QVERIFY(segundo != primero);
+        Espera_Descarte(primero);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!segundo.isNull());
+        QVERIFY(segundo->isVisible());
+        QVERIFY(!menu_->isVisible());
+        QCOMPARE(frmValoresConversion::Abierto(), segundo.data());
+        QCOMPARE(Campo(segundo, 2)->text(), QStringLiteral("298.15"));
     }
 
     // Each opening reads the file as it is then: edits that were not saved are gone.

@@ -176,6 +176,7 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
                        Qt::AlignLeft);
     Text1_->setAccessibleName(QStringLiteral("Grados Celsius"));
     Text1_->setAccessibleDescription(Label1_->text());
+    Text1_->installEventFilter(this);
     connect(Text1_, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 
     imgOk_ = new comun::Imagen(this);
@@ -326,6 +327,18 @@ void frmValoresConversion::imgRegresar_Click() {
 }
 
 bool frmValoresConversion::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == Text1_ && evento->type() == QEvent::FocusIn) {
+        // The Celsius field selects nothing on gaining the focus. The line edit would select
+        // its whole text when reached by Tab, so it gets the focus as if by any other means.
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
+        if (razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason ||
+            razon == Qt::ShortcutFocusReason) {
+            QFocusEvent sin_seleccion(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(Text1_, &sin_seleccion);
+            return true;
+        }
+        return false;
+    }
     for (int i = 0; i < Campos; ++i) {
         QLineEdit* campo = txtCantid_[static_cast<std::size_t>(i)];
         if (objeto != campo) continue;
@@ -362,6 +375,9 @@ bool frmValoresConversion::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmValoresConversion::closeEvent(QCloseEvent* evento) {
+    // From here on an opening makes a new dialog: this one is on its way out, and loading it
+    // again would leave it to be deleted while it is on the screen.
+    if (Dialogo_Abierto() == this) Dialogo_Abierto() = nullptr;
     hide();
     if (menu_) {
         menu_->show();
