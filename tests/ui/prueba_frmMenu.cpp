@@ -205,6 +205,12 @@ class Prueba_frmMenu : public QObject {
         Asistente a;
         QWidget* control = a.Control(nombre);
         QVERIFY(control);
+        // A label fits its text once its step is on screen.
+        for (short i = 0; i < 4; ++i) {
+            if (a.Control(QStringLiteral("fmePaso(%1)").arg(i))->isAncestorOf(control)) {
+                a.menu->Muestra_Paso(i);
+            }
+        }
         const QRect esperado =
             comun::Rectangulo_Twips(twips.x(), twips.y(), twips.width(), twips.height());
         QCOMPARE(control->pos(), esperado.topLeft());

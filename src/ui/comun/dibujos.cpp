@@ -8,13 +8,35 @@
 
 namespace comun {
 
-Dibujo::Dibujo(const QString& recurso) : dibujo_(std::make_shared<QSvgRenderer>(recurso)) {
-    if (!dibujo_->isValid()) dibujo_.reset();
-    if (dibujo_) dibujo_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+struct Dibujo::Estado {
+    QString recurso;
+    bool leido = false;
+    std::unique_ptr<QSvgRenderer> lector;
+};
+
+Dibujo::Dibujo(const QString& recurso) : estado_(std::make_shared<Estado>()) {
+    estado_->recurso = recurso;
+}
+
+QSvgRenderer* Dibujo::Lector() const {
+    if (!estado_) return nullptr;
+    if (!estado_->leido) {
+        estado_->leido = true;
+        auto lector = std::make_unique<QSvgRenderer>(estado_->recurso);
+        if (lector->isValid()) {
+            lector->setAspectRatioMode(Qt::IgnoreAspectRatio);
+            estado_->lector = std::move(lector);
+        }
+    }
+    return estado_->lector.get();
+}
+
+bool Dibujo::Vacio() const {
+    return Lector() == nullptr;
 }
 
 void Dibujo::Pinta(QPainter& pintor, const QRectF& destino) const {
-    if (dibujo_) dibujo_->render(&pintor, destino);
+    if (QSvgRenderer* lector = Lector()) lector->render(&pintor, destino);
 }
 
 namespace {
@@ -47,7 +69,8 @@ class Motor_Icono : public QIconEngine {
 }  // namespace
 
 QIcon Dibujo::Icono() const {
-    if (!dibujo_) return QIcon();
+    // Drawn, and read, only when the platform first asks for the icon.
+    if (!estado_) return QIcon();
     return QIcon(new Motor_Icono(*this));
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
@@ -210,6 +211,27 @@ bool Rechaza_Caracter(const QKeyEvent* tecla) {
     return false;
 }
 
+// A label that fits its text: it grows to hold its text, never shrinking below its laid-out
+// size, the first time it is shown. The labels of the steps not yet seen are not measured at
+// start-up, which spares the window's first frame their text layout.
+class Rotulo_Ajustado : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void showEvent(QShowEvent* evento) override {
+        if (!ajustado_) {
+            ajustado_ = true;
+            const QSize justo = sizeHint();
+            resize(std::max(width(), justo.width()), std::max(height(), justo.height()));
+        }
+        QLabel::showEvent(evento);
+    }
+
+  private:
+    bool ajustado_ = false;
+};
+
 }  // namespace
 
 frmMenu::frmMenu(QWidget* parent) : QWidget(parent) {
@@ -252,19 +274,16 @@ void frmMenu::Construye() {
     for (std::size_t r = 0; r < std::size(Rotulos); ++r) {
         const Rotulo& d = Rotulos[r];
         QWidget* padre = d.frame < 0 ? static_cast<QWidget*>(this) : fmePaso[d.frame];
-        auto* rotulo = new QLabel(QString::fromUtf8(d.texto), padre);
+        // An empty label has nothing to fit, and its font need not even be looked for.
+        const bool ajusta = !d.envuelve && d.texto[0] != '\0';
+        QLabel* rotulo = ajusta ? new Rotulo_Ajustado(QString::fromUtf8(d.texto), padre)
+                                : new QLabel(QString::fromUtf8(d.texto), padre);
         rotulo->setObjectName(QLatin1String(d.nombre));
         rotulo->setFont(Fuente(d.letra));
         comun::Pon_Colores(rotulo, std::nullopt, QColor(d.color));
         rotulo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         rotulo->setWordWrap(d.envuelve);
         Coloca(rotulo, d.izquierda, d.arriba, d.ancho, d.alto);
-        // An empty label has nothing to fit, and its font need not even be looked for.
-        if (!d.envuelve && !rotulo->text().isEmpty()) {
-            const QSize justo = rotulo->sizeHint();
-            rotulo->resize(std::max(rotulo->width(), justo.width()),
-                           std::max(rotulo->height(), justo.height()));
-        }
         rotulos[r] = rotulo;
         const QString nombre = rotulo->objectName();
         if (nombre.startsWith(QLatin1String("lblUnidad("))) {
