@@ -106,11 +106,12 @@ private Q_SLOTS:
     void archivo_ausente_o_ilegible() {
         QFETCH(int, caso);
         Programa_Temporal programa;
+        // The seam below counts into this while the reader runs, so it lives as long as the test.
+        int lineas = 0;
         if (caso == 1) {
             std::filesystem::create_directory(programa.Ruta("dat"));
         } else if (caso >= 2) {
             programa.Escribe("dat", Dat_De_Fabrica());
-            int lineas = 0;
             archivos::Fija_Vigia([&](archivos::Operacion operacion, const std::filesystem::path&)
                                      -> std::optional<std::error_code> {
                 if (caso == 2 && operacion == archivos::Operacion::Abre_Lectura) {
