@@ -1,17 +1,24 @@
 # The two commands a new user needs: `make run` and `make test`. Both install what is missing
 # from Debian's packages first, then configure and build with the CMake presets.
+# `make fuzz` runs each libFuzzer target for FUZZ_SEGUNDOS seconds (with FUZZ_TRABAJOS parallel
+# processes), `make bench` runs the benchmarks on the release build.
 
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
-            xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core fonts-wine
+            xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core fonts-wine \
+            clang-tidy clang-format
+PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
-.PHONY: all deps configure build run test clean
+FUZZ_SEGUNDOS ?= 60
+FUZZ_TRABAJOS ?= 1
+
+.PHONY: all deps deps-fuzz configure build run test fuzz bench clean
 
 all: build
 
 # apt-get runs only when a package is missing: once `update`, then `install` of what is missing.
-deps:
+define instala
 	@faltan=""; \
-	for p in $(PAQUETES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q 'install ok installed' || faltan="$$faltan $$p"; \
 	done; \
 	if [ -n "$$faltan" ]; then \
@@ -20,6 +27,13 @@ deps:
 	  $$sudo apt-get update && \
 	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $$faltan; \
 	fi
+endef
+
+deps:
+	$(call instala,$(PAQUETES))
+
+deps-fuzz:
+	$(call instala,$(PAQUETES_FUZZ))
 
 configure: deps
 	cmake --preset dev
@@ -33,5 +47,21 @@ run: build
 test: build
 	ctest --preset dev
 
+# Each target grows its own corpus in build-fuzz/corpus/<target> from the committed seeds in
+# fuzz/corpus/<target>; a finding is written to build-fuzz/hallazgos/ and stops the run.
+fuzz: deps-fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@mkdir -p build-fuzz/hallazgos
+	@for t in $$(cat build-fuzz/fuzz/objetivos); do \
+	  mkdir -p build-fuzz/corpus/$$t; \
+	  if [ "$(FUZZ_TRABAJOS)" -gt 1 ]; then paralelo="-fork=$(FUZZ_TRABAJOS)"; else paralelo=""; fi; \
+	  echo "== fuzz_$$t: $(FUZZ_SEGUNDOS) s"; \
+	  ./build-fuzz/fuzz/fuzz_$$t $$paralelo -max_total_time=$(FUZZ_SEGUNDOS) -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/hallazgos/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
+	    2>build-fuzz/fuzz_$$t.log || { tail -40 build-fuzz/fuzz_$$t.log; exit 1; }; \
+	  grep -E '^(stat::number_of_executed_units|#[0-9]+.*DONE)' build-fuzz/fuzz_$$t.log | tail -2; \
+	done
+
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz
