@@ -20,15 +20,25 @@ double Revisa(double resultado) {
     return resultado;
 }
 
-double Entrada(double valor) { return Revisa(valor); }
-double Mul(double a, double b) { return Revisa(a * b); }
-double Suma(double a, double b) { return Revisa(a + b); }
-double Resta(double a, double b) { return Revisa(a - b); }
+double Entrada(double valor) {
+    return Revisa(valor);
+}
+double Mul(double a, double b) {
+    return Revisa(a * b);
+}
+double Suma(double a, double b) {
+    return Revisa(a + b);
+}
+double Resta(double a, double b) {
+    return Revisa(a - b);
+}
 double Div(double a, double b) {
     if (b == 0) throw Error_Aritmetico("División por cero");
     return Revisa(a / b);
 }
-double Pot(double base, double exponente) { return Revisa(std::pow(base, exponente)); }
+double Pot(double base, double exponente) {
+    return Revisa(std::pow(base, exponente));
+}
 
 struct Peso_Molecular {
     std::string_view gas;
@@ -99,6 +109,10 @@ double Calcular_masa(double dMasa, double dVelocidad, double dTiempo, double dDi
     return Div(Mul(masa, 3600), 1000);
 }
 
-double Centigrados_a_Kelvin(double c) { return Suma(Entrada(c), 273.15); }
+double Centigrados_a_Kelvin(double c) {
+    return Suma(Entrada(c), 273.15);
+}
 
-double Kelvin_a_Centigrados(double k) { return Resta(Entrada(k), 273.15); }
+double Kelvin_a_Centigrados(double k) {
+    return Resta(Entrada(k), 273.15);
+}

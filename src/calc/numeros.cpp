@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -14,7 +14,9 @@ Formato& Formato_Global() {
     return formato;
 }
 
-bool Es_Digito(char c) { return c >= '0' && c <= '9'; }
+bool Es_Digito(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number taken apart: its sign, its digits (without the point) and the power of ten
 // that the last digit stands for.
@@ -41,7 +43,8 @@ double A_Double(const Decimal& numero) {
     std::string_view significativos(numero.digitos);
     significativos.remove_prefix(primero);
     std::size_t ultimo = significativos.find_last_not_of('0');
-    long long exponente = numero.exponente + static_cast<long long>(significativos.size() - ultimo - 1);
+    long long exponente =
+        numero.exponente + static_cast<long long>(significativos.size() - ultimo - 1);
     significativos = significativos.substr(0, ultimo + 1);
     // The power of ten of the leading digit decides overflow and underflow before any reading.
     long long magnitud = exponente + static_cast<long long>(significativos.size()) - 1;
@@ -76,7 +79,9 @@ bool Empieza_Con(std::string_view texto, std::size_t pos, std::string_view prefi
     return !prefijo.empty() && texto.substr(pos, prefijo.size()) == prefijo;
 }
 
-bool Es_Blanco(char c) { return c == ' ' || c == '\t'; }
+bool Es_Blanco(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Reads a text the way the numeric test does: blanks around, an optional sign, digits with the
 // thousands separator among them after the first, the decimal separator, an exponent. Nothing
@@ -84,8 +89,10 @@ bool Es_Blanco(char c) { return c == ' ' || c == '\t'; }
 std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& formato) {
     std::size_t i = 0;
     std::size_t n = texto.size();
-    while (i < n && Es_Blanco(texto[i])) ++i;
-    while (n > i && Es_Blanco(texto[n - 1])) --n;
+    while (i < n && Es_Blanco(texto[i]))
+        ++i;
+    while (n > i && Es_Blanco(texto[n - 1]))
+        --n;
     texto = texto.substr(0, n);
 
     Decimal numero;
@@ -121,7 +128,8 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
         }
         if (i == n || !Es_Digito(texto[i])) return std::nullopt;
         long long exponente = 0;
-        while (i < n && Es_Digito(texto[i])) Suma_Digito_Exponente(exponente, texto[i++]);
+        while (i < n && Es_Digito(texto[i]))
+            Suma_Digito_Exponente(exponente, texto[i++]);
         numero.exponente += exponente_negativo ? -exponente : exponente;
     }
     if (i != n) return std::nullopt;
@@ -147,9 +155,13 @@ double Lee_Base(std::string_view texto, std::size_t i, int base) {
 
 }  // namespace
 
-void Fija_Formato(const Formato& formato) { Formato_Global() = formato; }
+void Fija_Formato(const Formato& formato) {
+    Formato_Global() = formato;
+}
 
-const Formato& Formato_Actual() { return Formato_Global(); }
+const Formato& Formato_Actual() {
+    return Formato_Global();
+}
 
 bool Es_Numerico(std::string_view texto, const Formato& formato) {
     return Analiza_Local(texto, formato).has_value();
@@ -208,7 +220,8 @@ double Valor(std::string_view entrada, const Formato& formato) {
             ++j;
         }
         long long exponente = 0;
-        while (j < n && Es_Digito(texto[j])) Suma_Digito_Exponente(exponente, texto[j++]);
+        while (j < n && Es_Digito(texto[j]))
+            Suma_Digito_Exponente(exponente, texto[j++]);
         numero.exponente += exponente_negativo ? -exponente : exponente;
     }
     return A_Double(numero);

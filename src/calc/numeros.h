@@ -20,7 +20,7 @@ const Formato& Formato_Actual();
 
 // An overflow, a division by zero or an invalid operation. what() says in Spanish what failed.
 class Error_Aritmetico : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

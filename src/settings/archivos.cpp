@@ -1,9 +1,9 @@
 #include "settings/archivos.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <utility>
 
 namespace archivos {
@@ -24,7 +24,9 @@ void Antes(Operacion operacion, const std::filesystem::path& ruta) {
     }
 }
 
-[[noreturn]] void Falla_Con_Errno() { throw Error_Archivo(std::error_code(errno, std::system_category())); }
+[[noreturn]] void Falla_Con_Errno() {
+    throw Error_Archivo(std::error_code(errno, std::system_category()));
+}
 
 void Escribe_Todo(int fd, const char* datos, std::size_t tamano) {
     while (tamano > 0) {
@@ -42,20 +44,34 @@ void Escribe_Todo(int fd, const char* datos, std::size_t tamano) {
 
 const char* Nombre(Operacion operacion) {
     switch (operacion) {
-        case Operacion::Existe: return "Existe";
-        case Operacion::Abre_Lectura: return "Abre_Lectura";
-        case Operacion::Abre_Escritura: return "Abre_Escritura";
-        case Operacion::Abre_Anexo: return "Abre_Anexo";
-        case Operacion::Lee_Linea: return "Lee_Linea";
-        case Operacion::Escribe: return "Escribe";
-        case Operacion::Sincroniza: return "Sincroniza";
-        case Operacion::Cierra: return "Cierra";
-        case Operacion::Copia: return "Copia";
-        case Operacion::Renombra: return "Renombra";
-        case Operacion::Borra: return "Borra";
-        case Operacion::Lee_Permisos: return "Lee_Permisos";
-        case Operacion::Fija_Permisos: return "Fija_Permisos";
-        case Operacion::Sincroniza_Carpeta: return "Sincroniza_Carpeta";
+        case Operacion::Existe:
+            return "Existe";
+        case Operacion::Abre_Lectura:
+            return "Abre_Lectura";
+        case Operacion::Abre_Escritura:
+            return "Abre_Escritura";
+        case Operacion::Abre_Anexo:
+            return "Abre_Anexo";
+        case Operacion::Lee_Linea:
+            return "Lee_Linea";
+        case Operacion::Escribe:
+            return "Escribe";
+        case Operacion::Sincroniza:
+            return "Sincroniza";
+        case Operacion::Cierra:
+            return "Cierra";
+        case Operacion::Copia:
+            return "Copia";
+        case Operacion::Renombra:
+            return "Renombra";
+        case Operacion::Borra:
+            return "Borra";
+        case Operacion::Lee_Permisos:
+            return "Lee_Permisos";
+        case Operacion::Fija_Permisos:
+            return "Fija_Permisos";
+        case Operacion::Sincroniza_Carpeta:
+            return "Sincroniza_Carpeta";
     }
     return "?";
 }
@@ -63,7 +79,9 @@ const char* Nombre(Operacion operacion) {
 Error_Archivo::Error_Archivo(std::error_code codigo)
     : std::runtime_error(codigo.message()), codigo_(codigo) {}
 
-void Fija_Vigia(Vigia vigia) { Vigia_Actual() = std::move(vigia); }
+void Fija_Vigia(Vigia vigia) {
+    Vigia_Actual() = std::move(vigia);
+}
 
 Archivo::Archivo(Archivo&& otro) noexcept
     : fd_(std::exchange(otro.fd_, -1)),
@@ -146,7 +164,8 @@ bool Archivo::Llena_Bufer() {
 
 bool Archivo::Lee_Linea(std::string& linea) {
     Antes(Operacion::Lee_Linea, ruta_);
-    if (fd_ < 0 || escritura_) throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
+    if (fd_ < 0 || escritura_)
+        throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
     linea.clear();
     bool hay_algo = false;
     for (;;) {
@@ -176,7 +195,8 @@ void Archivo::Vacia_Bufer() {
 
 void Archivo::Escribe(std::string_view bytes) {
     Antes(Operacion::Escribe, ruta_);
-    if (fd_ < 0 || !escritura_) throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
+    if (fd_ < 0 || !escritura_)
+        throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
     bufer_.append(bytes);
     if (bufer_.size() >= Tamano_Bufer) Vacia_Bufer();
 }

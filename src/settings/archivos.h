@@ -4,6 +4,7 @@
 // can make any single operation fail, once or from then on, or stop the process between two of
 // them (see Fija_Vigia).
 
+#include <sys/types.h>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -11,7 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <system_error>
 
 namespace archivos {
@@ -37,11 +37,11 @@ const char* Nombre(Operacion);
 
 // A failed operation; what() is the platform's description of the failure.
 class Error_Archivo : public std::runtime_error {
-public:
+  public:
     explicit Error_Archivo(std::error_code codigo);
     std::error_code Codigo() const noexcept { return codigo_; }
 
-private:
+  private:
     std::error_code codigo_;
 };
 
@@ -54,7 +54,7 @@ void Fija_Vigia(Vigia);
 // An open file. Reads are buffered and stream line by line; writes are buffered and reach the
 // file by Sincroniza or Cierra. Destroying an open file closes it and ignores any failure.
 class Archivo {
-public:
+  public:
     Archivo() = default;
     Archivo(Archivo&&) noexcept;
     Archivo& operator=(Archivo&&) noexcept;
@@ -77,7 +77,7 @@ public:
     // Writes out what is buffered and closes. Closing a closed file does nothing.
     void Cierra();
 
-private:
+  private:
     friend Archivo Abre(Operacion, const std::filesystem::path&, int);
     void Vacia_Bufer();
     bool Llena_Bufer();

@@ -49,7 +49,9 @@ std::string Fallo_En_Curso() {
 
 }  // namespace
 
-void Fija_Reloj(Reloj reloj) { Reloj_Actual() = std::move(reloj); }
+void Fija_Reloj(Reloj reloj) {
+    Reloj_Actual() = std::move(reloj);
+}
 
 std::string Texto_Fecha_Hora(const std::tm& momento, const std::locale& regional) {
     std::ostringstream texto;

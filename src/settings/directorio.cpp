@@ -9,8 +9,14 @@ std::filesystem::path& Directorio() {
 
 }  // namespace
 
-void Fija_Directorio_Programa(const std::filesystem::path& directorio) { Directorio() = directorio; }
+void Fija_Directorio_Programa(const std::filesystem::path& directorio) {
+    Directorio() = directorio;
+}
 
-const std::filesystem::path& Directorio_Programa() { return Directorio(); }
+const std::filesystem::path& Directorio_Programa() {
+    return Directorio();
+}
 
-std::filesystem::path Ruta_Programa(std::string_view nombre) { return Directorio() / nombre; }
+std::filesystem::path Ruta_Programa(std::string_view nombre) {
+    return Directorio() / nombre;
+}

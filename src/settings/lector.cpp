@@ -1,8 +1,8 @@
 // Lee_Valores_Gases: reads the gas section of the settings file, streaming it line by line.
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "settings/ajustes.h"
 #include "settings/archivos.h"

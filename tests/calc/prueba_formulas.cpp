@@ -11,13 +11,16 @@ namespace {
 
 const Formato Punto{".", ","};
 
-QString Texto(double numero) { return QString::fromStdString(Texto_Numero(numero, Punto)); }
+QString Texto(double numero) {
+    return QString::fromStdString(Texto_Numero(numero, Punto));
+}
 
 constexpr double Max = std::numeric_limits<double>::max();
 
-std::string Dat_Con(const char* R, const char* moles, const char* temperatura, const char* presion) {
-    return std::string("[GASES IDEALES]\r\nR=") + R + "\r\nmoles=" + moles + "\r\ntemperatura=" +
-           temperatura + "\r\npresion=" + presion + "\r\n";
+std::string Dat_Con(const char* R, const char* moles, const char* temperatura,
+                    const char* presion) {
+    return std::string("[GASES IDEALES]\r\nR=") + R + "\r\nmoles=" + moles +
+           "\r\ntemperatura=" + temperatura + "\r\npresion=" + presion + "\r\n";
 }
 
 }  // namespace
@@ -25,7 +28,7 @@ std::string Dat_Con(const char* R, const char* moles, const char* temperatura, c
 class Prueba_Formulas : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         Fija_Formato(Punto);
         VolumenMolar = 0;
@@ -49,12 +52,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("T");
         QTest::addColumn<double>("P");
         QTest::addColumn<double>("esperado");
-        QTest::newRow("valores de fabrica") << 1.0 << 0.08205746 << 298.15 << 1.0
-                                            << ((1.0 * 0.08205746) * 298.15) / 1.0;
+        QTest::newRow("valores de fabrica")
+            << 1.0 << 0.08205746 << 298.15 << 1.0 << ((1.0 * 0.08205746) * 298.15) / 1.0;
         QTest::newRow("presion cero") << 1.0 << 0.08205746 << 298.15 << 0.0 << -1.0;
         QTest::newRow("presion cero con valores enormes") << Max << Max << Max << 0.0 << -1.0;
-        QTest::newRow("presion negativa") << 1.0 << 0.08205746 << 298.15 << -1.0
-                                          << -((1.0 * 0.08205746) * 298.15);
+        QTest::newRow("presion negativa")
+            << 1.0 << 0.08205746 << 298.15 << -1.0 << -((1.0 * 0.08205746) * 298.15);
         QTest::newRow("moles cero") << 0.0 << 0.08205746 << 298.15 << 1.0 << 0.0;
         QTest::newRow("demasiado pequeno") << 1e-200 << 1e-200 << 1.0 << 1.0 << 0.0;
     }
@@ -80,14 +83,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("motivo");
         QTest::newRow("volumen: producto desborda") << 0 << 1e300 << 1e300 << "Desbordamiento";
         QTest::newRow("volumen: division desborda") << 1 << 1e10 << 1e-320 << "Desbordamiento";
-        QTest::newRow("volumen: infinito") << 0 << std::numeric_limits<double>::infinity() << 1.0
-                                           << "Desbordamiento";
-        QTest::newRow("volumen: NaN") << 0 << std::numeric_limits<double>::quiet_NaN() << 1.0
-                                      << "Operación no válida";
+        QTest::newRow("volumen: infinito")
+            << 0 << std::numeric_limits<double>::infinity() << 1.0 << "Desbordamiento";
+        QTest::newRow("volumen: NaN")
+            << 0 << std::numeric_limits<double>::quiet_NaN() << 1.0 << "Operación no válida";
         QTest::newRow("masa: producto desborda") << 2 << 1e300 << 1e300 << "Desbordamiento";
         QTest::newRow("masa: seccion desborda") << 3 << 1.0 << 1e200 << "Desbordamiento";
-        QTest::newRow("kelvin: infinito") << 4 << -std::numeric_limits<double>::infinity() << 0.0
-                                          << "Desbordamiento";
+        QTest::newRow("kelvin: infinito")
+            << 4 << -std::numeric_limits<double>::infinity() << 0.0 << "Desbordamiento";
     }
     void fallos_aritmeticos() {
         QFETCH(int, formula);
@@ -96,11 +99,21 @@ private Q_SLOTS:
         QFETCH(QString, motivo);
         try {
             switch (formula) {
-                case 0: Calcula_Volumen(a, b, 1, 1); break;
-                case 1: Calcula_Volumen(a, 1, 1, b); break;
-                case 2: Calcular_masa(a, b, 1, 1); break;
-                case 3: Calcular_masa(a, 1, 1, b); break;
-                case 4: Centigrados_a_Kelvin(a); break;
+                case 0:
+                    Calcula_Volumen(a, b, 1, 1);
+                    break;
+                case 1:
+                    Calcula_Volumen(a, 1, 1, b);
+                    break;
+                case 2:
+                    Calcular_masa(a, b, 1, 1);
+                    break;
+                case 3:
+                    Calcular_masa(a, 1, 1, b);
+                    break;
+                case 4:
+                    Centigrados_a_Kelvin(a);
+                    break;
             }
             QFAIL("no failure");
         } catch (const Error_Aritmetico& fallo) {
@@ -113,8 +126,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("esperado");
         QTest::newRow("volumen cero") << 0.0 << 0.0;
         QTest::newRow("sin archivo") << -1.0 << -1.0;
-        QTest::newRow("volumen de fabrica") << ((1.0 * 0.08205746) * 298.15) / 1.0
-                                            << 1.0 / (((1.0 * 0.08205746) * 298.15) / 1.0);
+        QTest::newRow("volumen de fabrica")
+            << ((1.0 * 0.08205746) * 298.15) / 1.0 << 1.0 / (((1.0 * 0.08205746) * 298.15) / 1.0);
         QTest::newRow("volumen uno") << 1.0 << 1.0;
     }
     void factor_ppm() {
@@ -134,18 +147,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gas");
         QTest::addColumn<QString>("esperado");
         double f = 1.0 / (((1.0 * 0.08205746) * 298.15) / 1.0);
-        QTest::newRow("SO2") << 100.0 << "SO2" << "261.59358554305";
+        QTest::newRow("SO2") << 100.0 << "SO2"
+                             << "261.59358554305";
         QTest::newRow("NOx") << 100.0 << "NOx" << Texto((46.0 * 100) * f);
         QTest::newRow("CO") << 100.0 << "CO" << Texto((28.0 * 100) * f);
         QTest::newRow("CO2") << 100.0 << "CO2" << Texto((44.0 * 100) * f);
         QTest::newRow("peso molecular") << 100.0 << "32" << Texto((32.0 * 100) * f);
         QTest::newRow("peso con blancos") << 100.0 << " 32 " << Texto((32.0 * 100) * f);
-        QTest::newRow("minusculas") << 100.0 << "so2" << "0";
-        QTest::newRow("blanco delante") << 100.0 << " SO2" << "0";
-        QTest::newRow("ni gas ni numero") << 100.0 << "aire" << "0";
-        QTest::newRow("ppm cero") << 0.0 << "SO2" << "0";
-        QTest::newRow("ppm negativo") << -5.0 << "SO2" << "0";
-        QTest::newRow("gas vacio") << 100.0 << "" << "0";
+        QTest::newRow("minusculas") << 100.0 << "so2"
+                                    << "0";
+        QTest::newRow("blanco delante") << 100.0 << " SO2"
+                                        << "0";
+        QTest::newRow("ni gas ni numero") << 100.0 << "aire"
+                                          << "0";
+        QTest::newRow("ppm cero") << 0.0 << "SO2"
+                                  << "0";
+        QTest::newRow("ppm negativo") << -5.0 << "SO2"
+                                      << "0";
+        QTest::newRow("gas vacio") << 100.0 << ""
+                                   << "0";
     }
     void convierte_ppm() {
         QFETCH(double, ppm);
@@ -187,8 +207,9 @@ private Q_SLOTS:
         QTest::newRow("mas de nueve cifras") << 5000.0 << 20.0 << 8760.0 << 5.0 << "61920778320";
         QTest::newRow("diametro negativo") << 100.0 << 10.0 << 8760.0 << -1.0 << "24768311.328";
         QTest::newRow("diametro cero") << 100.0 << 10.0 << 8760.0 << 0.0 << "0";
-        QTest::newRow("concentracion negativa") << -6400.0 << 1.0 << 1.0 << 1.0
-                                                << Texto(((((-6400.0 * 1) * 1) * (0.25 * 3.141592)) * 3600) / 1000);
+        QTest::newRow("concentracion negativa")
+            << -6400.0 << 1.0 << 1.0 << 1.0
+            << Texto(((((-6400.0 * 1) * 1) * (0.25 * 3.141592)) * 3600) / 1000);
     }
     void calcular_masa() {
         QFETCH(double, masa);
@@ -212,23 +233,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("coma");
         QTest::addColumn<QString>("volumen");
         QTest::addColumn<QString>("bitacora");
-        QTest::newRow("sin archivo") << QByteArray() << false << "-1" << "";
+        QTest::newRow("sin archivo") << QByteArray() << false << "-1"
+                                     << "";
         QTest::newRow("de fabrica") << QByteArray::fromStdString(Dat_De_Fabrica()) << false
                                     << Texto(Calcula_Volumen(1, 0.08205746, 298.15, 1)) << "";
-        QTest::newRow("presion cero") << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "298.15", "0"))
-                                      << false << "-1" << "";
-        QTest::newRow("sin moles") << QByteArray("[GASES IDEALES]\r\nR=0.08205746\r\ntemperatura=298.15\r\npresion=1\r\n")
-                                   << false << "0" << "";
-        QTest::newRow("temperatura no numerica") << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "caliente", "1"))
-                                                 << false << "0" << "";
-        QTest::newRow("coma decimal bajo coma") << QByteArray::fromStdString(Dat_Con("0,08205746", "1", "298,65", "1"))
-                                                << true << Texto(Calcula_Volumen(1, 0.08205746, 298.65, 1)) << "";
-        QTest::newRow("valor fuera de rango") << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "1E999", "1"))
-                                              << false << "0"
-                                              << "Carga_Valores_Iniciales" "Desbordamiento   12/22/26 10:00:00\r\n";
-        QTest::newRow("volumen desborda") << QByteArray::fromStdString(Dat_Con("1E300", "1E300", "1", "1"))
-                                          << false << "0"
-                                          << "Carga_Valores_Iniciales" "Desbordamiento   12/22/26 10:00:00\r\n";
+        QTest::newRow("presion cero")
+            << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "298.15", "0")) << false << "-1"
+            << "";
+        QTest::newRow("sin moles")
+            << QByteArray("[GASES IDEALES]\r\nR=0.08205746\r\ntemperatura=298.15\r\npresion=1\r\n")
+            << false << "0"
+            << "";
+        QTest::newRow("temperatura no numerica")
+            << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "caliente", "1")) << false
+            << "0"
+            << "";
+        QTest::newRow("coma decimal bajo coma")
+            << QByteArray::fromStdString(Dat_Con("0,08205746", "1", "298,65", "1")) << true
+            << Texto(Calcula_Volumen(1, 0.08205746, 298.65, 1)) << "";
+        QTest::newRow("valor fuera de rango")
+            << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "1E999", "1")) << false << "0"
+            << "Carga_Valores_Iniciales"
+               "Desbordamiento   12/22/26 10:00:00\r\n";
+        QTest::newRow("volumen desborda")
+            << QByteArray::fromStdString(Dat_Con("1E300", "1E300", "1", "1")) << false << "0"
+            << "Carga_Valores_Iniciales"
+               "Desbordamiento   12/22/26 10:00:00\r\n";
     }
     void carga_valores_iniciales() {
         QFETCH(QByteArray, dat);

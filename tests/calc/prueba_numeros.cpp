@@ -14,14 +14,16 @@ namespace {
 const Formato Punto{".", ","};
 const Formato Coma{",", "."};
 
-std::string S(const QString& texto) { return texto.toStdString(); }
+std::string S(const QString& texto) {
+    return texto.toStdString();
+}
 
 }  // namespace
 
 class Prueba_Numeros : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void es_numerico_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("con_punto");
@@ -96,11 +98,11 @@ private Q_SLOTS:
         QTest::newRow("constante R") << "0.08205746" << 0.08205746 << 0.08205746;
         QTest::newRow("muy pequeno") << "1E-999" << 0.0 << 0.0;
         QTest::newRow("subnormal") << "5E-324" << 5e-324 << 5e-324;
-        QTest::newRow("mayor double") << "1.7976931348623157E308" << 1.7976931348623157e308
-                                       << 1.7976931348623157e308;
-        QTest::newRow("mayor double a 15 cifras") << "1.79769313486232E+308"
-                                                  << std::numeric_limits<double>::max()
-                                                  << std::numeric_limits<double>::max();
+        QTest::newRow("mayor double")
+            << "1.7976931348623157E308" << 1.7976931348623157e308 << 1.7976931348623157e308;
+        QTest::newRow("mayor double a 15 cifras")
+            << "1.79769313486232E+308" << std::numeric_limits<double>::max()
+            << std::numeric_limits<double>::max();
         QTest::newRow("ceros a la izquierda") << QString(500, '0') + "7" << 7.0 << 7.0;
     }
     void valor() {
@@ -156,23 +158,36 @@ private Q_SLOTS:
         QTest::addColumn<double>("numero");
         QTest::addColumn<QString>("con_punto");
         QTest::addColumn<QString>("con_coma");
-        QTest::newRow("cero") << 0.0 << "0" << "0";
-        QTest::newRow("cero negativo") << -0.0 << "0" << "0";
-        QTest::newRow("uno") << 1.0 << "1" << "1";
-        QTest::newRow("negativo") << -1.5 << "-1.5" << "-1,5";
-        QTest::newRow("masa anual") << 24768311.328 << "24768311.328" << "24768311,328";
-        QTest::newRow("mas de nueve cifras") << 61920778320.0 << "61920778320" << "61920778320";
+        QTest::newRow("cero") << 0.0 << "0"
+                              << "0";
+        QTest::newRow("cero negativo") << -0.0 << "0"
+                                       << "0";
+        QTest::newRow("uno") << 1.0 << "1"
+                             << "1";
+        QTest::newRow("negativo") << -1.5 << "-1.5"
+                                  << "-1,5";
+        QTest::newRow("masa anual") << 24768311.328 << "24768311.328"
+                                    << "24768311,328";
+        QTest::newRow("mas de nueve cifras") << 61920778320.0 << "61920778320"
+                                             << "61920778320";
         QTest::newRow("quince cifras") << 123456789012345.0 << "123456789012345"
                                        << "123456789012345";
-        QTest::newRow("exponente 15") << 1e15 << "1E+15" << "1E+15";
+        QTest::newRow("exponente 15") << 1e15 << "1E+15"
+                                      << "1E+15";
         QTest::newRow("dieciseis cifras") << 1234567890123456.0 << "1.23456789012346E+15"
                                           << "1,23456789012346E+15";
-        QTest::newRow("exponente -4") << 0.0001 << "0.0001" << "0,0001";
-        QTest::newRow("exponente -5") << 0.00001 << "1E-05" << "1E-05";
-        QTest::newRow("exponente -7") << 1.5e-7 << "1.5E-07" << "1,5E-07";
-        QTest::newRow("redondeo a 15") << 0.1 + 0.2 << "0.3" << "0,3";
-        QTest::newRow("exponente de tres cifras") << 1e308 << "1E+308" << "1E+308";
-        QTest::newRow("subnormal") << 5e-324 << "4.94065645841247E-324" << "4,94065645841247E-324";
+        QTest::newRow("exponente -4") << 0.0001 << "0.0001"
+                                      << "0,0001";
+        QTest::newRow("exponente -5") << 0.00001 << "1E-05"
+                                      << "1E-05";
+        QTest::newRow("exponente -7") << 1.5e-7 << "1.5E-07"
+                                      << "1,5E-07";
+        QTest::newRow("redondeo a 15") << 0.1 + 0.2 << "0.3"
+                                       << "0,3";
+        QTest::newRow("exponente de tres cifras") << 1e308 << "1E+308"
+                                                  << "1E+308";
+        QTest::newRow("subnormal") << 5e-324 << "4.94065645841247E-324"
+                                   << "4,94065645841247E-324";
     }
     void texto_numero() {
         QFETCH(double, numero);
@@ -204,7 +219,9 @@ private Q_SLOTS:
         const double extremos[] = {std::numeric_limits<double>::max(),
                                    -std::numeric_limits<double>::max(),
                                    std::numeric_limits<double>::min(),
-                                   std::numeric_limits<double>::denorm_min(), 1e15, 1e-5};
+                                   std::numeric_limits<double>::denorm_min(),
+                                   1e15,
+                                   1e-5};
         for (int i = -6; i < 200000; ++i) {
             double x;
             if (i < 0) {

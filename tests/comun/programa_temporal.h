@@ -15,7 +15,7 @@
 #include "settings/archivos.h"
 
 class Programa_Temporal {
-public:
+  public:
     Programa_Temporal() {
         QVERIFY2(carpeta_.isValid(), "no temporary folder");
         Fija_Directorio_Programa(carpeta_.path().toStdString());
@@ -44,7 +44,7 @@ public:
 
     bool Hay(std::string_view nombre) const { return std::filesystem::exists(Ruta(nombre)); }
 
-private:
+  private:
     QTemporaryDir carpeta_;
 };
 

@@ -10,7 +10,8 @@ QStringList Lineas(const std::filesystem::path& ruta) {
     auto archivo = archivos::Abre_Lectura(ruta);
     QStringList lineas;
     std::string linea;
-    while (archivo.Lee_Linea(linea)) lineas << QString::fromLatin1(linea.data(), static_cast<int>(linea.size()));
+    while (archivo.Lee_Linea(linea))
+        lineas << QString::fromLatin1(linea.data(), static_cast<int>(linea.size()));
     archivo.Cierra();
     return lineas;
 }
@@ -20,7 +21,7 @@ QStringList Lineas(const std::filesystem::path& ruta) {
 class Prueba_Archivos : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void lee_lineas_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lineas");
@@ -30,12 +31,14 @@ private Q_SLOTS:
         QTest::newRow("retorno solo") << QByteArray("a\rb\r") << QStringList{"a", "b"};
         QTest::newRow("salto solo no corta") << QByteArray("a\nb\r\n") << QStringList{"a\nb"};
         QTest::newRow("lineas vacias") << QByteArray("\r\n\r\r\n") << QStringList{"", "", ""};
-        QTest::newRow("retorno retorno salto") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("retorno retorno salto")
+            << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
         QTest::newRow("salto al empezar") << QByteArray("\na") << QStringList{"\na"};
         // The CR of a CR LF as the last byte of a read block, the LF as the first of the next.
         QByteArray partido(65535, 'x');
         partido += "\r\ny";
-        QTest::newRow("crlf partido entre bloques") << partido << QStringList{QString(65535, 'x'), "y"};
+        QTest::newRow("crlf partido entre bloques")
+            << partido << QStringList{QString(65535, 'x'), "y"};
         QByteArray solo(65535, 'x');
         solo += "\r";
         QTest::newRow("retorno al final de un bloque") << solo << QStringList{QString(65535, 'x')};
@@ -74,9 +77,10 @@ private Q_SLOTS:
     // nothing reaches the disk.
     void vigia_falla_una_operacion() {
         Programa_Temporal programa;
-        archivos::Fija_Vigia([](archivos::Operacion operacion, const std::filesystem::path&)
-                                 -> std::optional<std::error_code> {
-            if (operacion == archivos::Operacion::Copia) return std::make_error_code(std::errc::no_space_on_device);
+        archivos::Fija_Vigia([](archivos::Operacion operacion,
+                                const std::filesystem::path&) -> std::optional<std::error_code> {
+            if (operacion == archivos::Operacion::Copia)
+                return std::make_error_code(std::errc::no_space_on_device);
             return std::nullopt;
         });
         programa.Escribe("a", "contenido");
@@ -85,7 +89,8 @@ private Q_SLOTS:
             QFAIL("no failure");
         } catch (const archivos::Error_Archivo& fallo) {
             QCOMPARE(fallo.Codigo(), std::make_error_code(std::errc::no_space_on_device));
-            QCOMPARE(std::string(fallo.what()), std::make_error_code(std::errc::no_space_on_device).message());
+            QCOMPARE(std::string(fallo.what()),
+                     std::make_error_code(std::errc::no_space_on_device).message());
         }
         QVERIFY(!programa.Hay("b"));
         archivos::Renombra(programa.Ruta("a"), programa.Ruta("b"));

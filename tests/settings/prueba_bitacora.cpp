@@ -23,8 +23,10 @@ std::tm Momento(int hora, int minuto, int segundo) {
 class Prueba_Bitacora : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init() { Fija_Reloj([] { return Momento(15, 4, 5); }); }
+  private Q_SLOTS:
+    void init() {
+        Fija_Reloj([] { return Momento(15, 4, 5); });
+    }
     void cleanup() { Fija_Reloj({}); }
 
     void lineas_en_orden_y_en_windows_1252() {
@@ -66,7 +68,8 @@ private Q_SLOTS:
         QFETCH(int, minuto);
         QFETCH(int, segundo);
         QFETCH(QString, texto);
-        QCOMPARE(QString::fromStdString(Texto_Fecha_Hora(Momento(hora, minuto, segundo), std::locale::classic())),
+        QCOMPARE(QString::fromStdString(
+                     Texto_Fecha_Hora(Momento(hora, minuto, segundo), std::locale::classic())),
                  texto);
     }
 
@@ -80,11 +83,13 @@ private Q_SLOTS:
     void fallos_del_registro_no_salen() {
         QFETCH(int, operacion);
         Programa_Temporal programa;
-        archivos::Fija_Vigia([operacion](archivos::Operacion actual, const std::filesystem::path&)
-                                 -> std::optional<std::error_code> {
-            if (static_cast<int>(actual) == operacion) return std::make_error_code(std::errc::no_space_on_device);
-            return std::nullopt;
-        });
+        archivos::Fija_Vigia(
+            [operacion](archivos::Operacion actual,
+                        const std::filesystem::path&) -> std::optional<std::error_code> {
+                if (static_cast<int>(actual) == operacion)
+                    return std::make_error_code(std::errc::no_space_on_device);
+                return std::nullopt;
+            });
         Escribe_Error("Guarda_CambiosAlgo");
         QVERIFY(programa.Lee("bitades.log").empty());
     }

@@ -1,7 +1,7 @@
 // Lee_Valores_Gases on settings files of every shape, and on a large one.
 
-#include <QTest>
 #include <sys/resource.h>
+#include <QTest>
 
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
@@ -10,7 +10,8 @@ namespace {
 
 QStringList Lista(const ValoresGas& valores) {
     QStringList lista;
-    for (const auto& valor : valores) lista << QString::fromStdString(valor);
+    for (const auto& valor : valores)
+        lista << QString::fromStdString(valor);
     return lista;
 }
 
@@ -27,7 +28,7 @@ long Memoria_Maxima_Kb() {
 class Prueba_Lector : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void lee_data() {
         QTest::addColumn<QByteArray>("dat");
         QTest::addColumn<QStringList>("esperado");
@@ -35,7 +36,8 @@ private Q_SLOTS:
                                     << QStringList{"0.08205746", "1", "298.15", "1"};
         QTest::newRow("vacio") << QByteArray() << Vacios;
         QTest::newRow("sin seccion") << QByteArray("R=1\r\nmoles=2\r\n") << Vacios;
-        QTest::newRow("seccion en la ultima linea") << QByteArray("R=1\r\n[GASES IDEALES]") << Vacios;
+        QTest::newRow("seccion en la ultima linea")
+            << QByteArray("R=1\r\n[GASES IDEALES]") << Vacios;
         QTest::newRow("blancos alrededor")
             << QByteArray("[GASES IDEALES]\r\n  R  =  0.08205746   \r\n")
             << QStringList{"0.08205746", "", "", ""};
@@ -54,12 +56,15 @@ private Q_SLOTS:
         QTest::newRow("corchete tras blancos no cierra")
             << QByteArray("[GASES IDEALES]\r\n  [OTRA]\r\nR=1\r\n") << QStringList{"1", "", "", ""};
         QTest::newRow("corchete cierra y segunda seccion no cuenta")
-            << QByteArray("[GASES IDEALES]\r\nR=1\r\n[OTRA]\r\nmoles=2\r\n[GASES IDEALES]\r\npresion=3\r\n")
+            << QByteArray(
+                   "[GASES IDEALES]\r\nR=1\r\n[OTRA]\r\nmoles=2\r\n[GASES "
+                   "IDEALES]\r\npresion=3\r\n")
             << QStringList{"1", "", "", ""};
         QTest::newRow("linea vacia no cierra")
             << QByteArray("[GASES IDEALES]\r\n\r\nR=1\r\n") << QStringList{"1", "", "", ""};
         QTest::newRow("seccion dentro de un comentario")
-            << QByteArray("R=9\r\n;ver [GASES IDEALES] abajo\r\nR=1\r\n") << QStringList{"1", "", "", ""};
+            << QByteArray("R=9\r\n;ver [GASES IDEALES] abajo\r\nR=1\r\n")
+            << QStringList{"1", "", "", ""};
         QTest::newRow("solo saltos de linea")
             << QByteArray("[GASES IDEALES]\nR=1\nmoles=2\n") << Vacios;
         QTest::newRow("salto suelto queda en el valor")
@@ -68,12 +73,13 @@ private Q_SLOTS:
             << QByteArray("[GASES IDEALES]\rR=1\rmoles=2\rtemperatura=3\rpresion=4")
             << QStringList{"1", "2", "3", "4"};
         QTest::newRow("coma decimal tal cual")
-            << QByteArray("[GASES IDEALES]\r\ntemperatura=298,15\r\n") << QStringList{"", "", "298,15", ""};
+            << QByteArray("[GASES IDEALES]\r\ntemperatura=298,15\r\n")
+            << QStringList{"", "", "298,15", ""};
         QTest::newRow("windows-1252 a utf-8")
             << QByteArray("[GASES IDEALES]\r\nR=\xe9\x80\x81\r\n")
             << QStringList{QString::fromUtf8("é€\xc2\x81"), "", "", ""};
-        QTest::newRow("byte nulo")
-            << QByteArray("[GASES IDEALES]\r\nR=1\0002\r\n", 23) << QStringList{QString("1") + QChar(0) + "2", "", "", ""};
+        QTest::newRow("byte nulo") << QByteArray("[GASES IDEALES]\r\nR=1\0002\r\n", 23)
+                                   << QStringList{QString("1") + QChar(0) + "2", "", "", ""};
     }
     void lee() {
         QFETCH(QByteArray, dat);
@@ -112,16 +118,17 @@ private Q_SLOTS:
             std::filesystem::create_directory(programa.Ruta("dat"));
         } else if (caso >= 2) {
             programa.Escribe("dat", Dat_De_Fabrica());
-            archivos::Fija_Vigia([&](archivos::Operacion operacion, const std::filesystem::path&)
-                                     -> std::optional<std::error_code> {
-                if (caso == 2 && operacion == archivos::Operacion::Abre_Lectura) {
-                    return std::make_error_code(std::errc::permission_denied);
-                }
-                if (caso == 3 && operacion == archivos::Operacion::Lee_Linea && ++lineas == 5) {
-                    return std::make_error_code(std::errc::io_error);
-                }
-                return std::nullopt;
-            });
+            archivos::Fija_Vigia(
+                [&](archivos::Operacion operacion,
+                    const std::filesystem::path&) -> std::optional<std::error_code> {
+                    if (caso == 2 && operacion == archivos::Operacion::Abre_Lectura) {
+                        return std::make_error_code(std::errc::permission_denied);
+                    }
+                    if (caso == 3 && operacion == archivos::Operacion::Lee_Linea && ++lineas == 5) {
+                        return std::make_error_code(std::errc::io_error);
+                    }
+                    return std::nullopt;
+                });
         }
         ValoresGas valores{"a", "b", "c", "d"};
         Lee_Valores_Gases(valores);
@@ -131,7 +138,8 @@ private Q_SLOTS:
     // Every byte decodes, and encodes back to itself.
     void windows_1252_ida_y_vuelta() {
         std::string todos;
-        for (int b = 0; b < 256; ++b) todos += static_cast<char>(b);
+        for (int b = 0; b < 256; ++b)
+            todos += static_cast<char>(b);
         QCOMPARE(A_1252(De_1252(todos)), todos);
         QCOMPARE(De_1252("\xb7\xb0\xfa\xf3"), std::string("·°úó"));
         QCOMPARE(A_1252("€ 中 \xff\xfe x"), std::string("\x80 ? ?? x"));
@@ -144,7 +152,8 @@ private Q_SLOTS:
         {
             std::ofstream salida(programa.Ruta("dat"), std::ios::binary);
             std::string bloque;
-            for (int i = 0; i < 10000; ++i) bloque += ";linea de relleno que nadie lee = 0123456789\r\n";
+            for (int i = 0; i < 10000; ++i)
+                bloque += ";linea de relleno que nadie lee = 0123456789\r\n";
             std::size_t escritos = 0;
             while (escritos < 100u * 1024 * 1024) {
                 salida.write(bloque.data(), static_cast<std::streamsize>(bloque.size()));

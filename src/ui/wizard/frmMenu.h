@@ -6,6 +6,6 @@
 class frmMenu : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit frmMenu(QWidget* parent = nullptr);
 };
