@@ -11,7 +11,7 @@ PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 FUZZ_SEGUNDOS ?= 60
 FUZZ_TRABAJOS ?= 1
 
-.PHONY: all deps deps-fuzz configure build run test fuzz bench clean
+.PHONY: all deps deps-fuzz configure build build-asan run test fuzz bench clean
 
 all: build
 
@@ -44,8 +44,15 @@ build: configure
 run: build
 	./build/bin/emisiones
 
-test: build
+# The developer build's tests (with the clang-format and clang-tidy checks), then the whole suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build build-asan
 	ctest --preset dev
+	ctest --preset asan
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
 
 # Each target grows its own corpus in build-fuzz/corpus/<target> from the committed seeds in
 # fuzz/corpus/<target>; a finding is written to build-fuzz/hallazgos/ and stops the run.

@@ -112,7 +112,7 @@ Archivo::~Archivo() {
 
 Archivo Abre(Operacion operacion, const std::filesystem::path& ruta, int banderas) {
     Antes(operacion, ruta);
-    int fd;
+    int fd = -1;
     do {
         fd = ::open(ruta.c_str(), banderas | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
@@ -149,7 +149,7 @@ bool Archivo::Llena_Bufer() {
     if (fin_) return false;
     std::size_t antes = bufer_.size();
     bufer_.resize(antes + Tamano_Bufer);
-    ssize_t leidos;
+    ssize_t leidos = -1;
     do {
         leidos = ::read(fd_, bufer_.data() + antes, Tamano_Bufer);
     } while (leidos < 0 && errno == EINTR);
