@@ -1,7 +1,7 @@
 # The two commands a new user needs: `make run` and `make test`. Both install what is missing
 # from Debian's packages first, then configure and build with the CMake presets.
 # `make fuzz` runs each libFuzzer target for FUZZ_SEGUNDOS seconds (with FUZZ_TRABAJOS parallel
-# processes), `make bench` runs the benchmarks on the release build.
+# processes); `make bench` runs the benchmarks on the release build.
 
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core fonts-wine \
@@ -69,6 +69,13 @@ fuzz: deps-fuzz
 	    2>build-fuzz/fuzz_$$t.log || { tail -40 build-fuzz/fuzz_$$t.log; exit 1; }; \
 	  grep -E '^(stat::number_of_executed_units|#[0-9]+.*DONE)' build-fuzz/fuzz_$$t.log | tail -2; \
 	done
+
+# The settings store against cat and cp of the same files, BANCO_RONDAS rounds each.
+BANCO_RONDAS ?= 9
+bench: deps
+	cmake --preset release
+	cmake --build --preset release --target banco_archivos
+	./build-release/bench/banco_archivos $(BANCO_RONDAS)
 
 clean:
 	rm -rf build build-asan build-release build-fuzz
