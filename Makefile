@@ -11,7 +11,7 @@ PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 FUZZ_SEGUNDOS ?= 60
 FUZZ_TRABAJOS ?= 1
 
-.PHONY: all deps deps-fuzz configure build build-asan run test fuzz bench clean
+.PHONY: all deps deps-fuzz configure build build-asan run test fuzz bench install uninstall clean
 
 all: build
 
@@ -76,6 +76,19 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release --target banco_archivos
 	./build-release/bench/banco_archivos $(BANCO_RONDAS)
+
+# Installs for this user under ~/.local (PREFIX=... for another place): the program directory
+# with its settings file, a launcher on the PATH, the menu entry and the icon.
+PREFIX ?=
+install: deps
+	cmake --preset release $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX))
+	cmake --build --preset release
+	cmake --install build-release
+
+# Removes what the install put in place; the saved settings file and the log stay.
+uninstall:
+	@test -f build-release/install_manifest.txt || { echo "Nothing installed from this tree."; exit 1; }
+	xargs -d '\n' rm -fv < build-release/install_manifest.txt
 
 clean:
 	rm -rf build build-asan build-release build-fuzz

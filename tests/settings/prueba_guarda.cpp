@@ -1,0 +1,633 @@
+// Guarda_Cambios: the layout of the saved file, failures of every disk operation, a crash
+// between any two of them, and what the reader reads back.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QTest>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "programa_temporal.h"
+#include "settings/texto1252.h"
+
+namespace {
+
+using Textos = std::array<std::string, 4>;
+using archivos::Operacion;
+
+// Bytes from a literal, NULs included.
+template <std::size_t N>
+QByteArray B(const char (&texto)[N]) {
+    return QByteArray(texto, N - 1);
+}
+
+const Textos Descripciones = {
+    "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
+    "Número de mol-gramos del gas.",
+    "Grados Kelvin",
+    "Presión en atmósferas",
+};
+const Textos Valores_De_Fabrica = {"0.08205746", "1", "298.15", "1"};
+const Textos Valores_Nuevos = {"0.082", "2", "300", "0.9"};
+const Textos Valores_Raros = {"", "1=2", "[x", ";y"};
+
+// The eight gas lines for the descriptions above, as the file holds them.
+QByteArray Ocho(const Textos& valores) {
+    QByteArray lineas;
+    lineas +=
+        ";Valor de R constante universal de los gases = 0.08205746 (l \xb7 atm)/(\xb0K "
+        "\xb7 mol)\r\n";
+    lineas += "R=" + QByteArray::fromStdString(valores[0]) + "\r\n";
+    lineas += ";N\xfamero de mol-gramos del gas.\r\n";
+    lineas += "moles=" + QByteArray::fromStdString(valores[1]) + "\r\n";
+    lineas += ";Grados Kelvin\r\n";
+    lineas += "temperatura=" + QByteArray::fromStdString(valores[2]) + "\r\n";
+    lineas += ";Presi\xf3n en atm\xf3sferas\r\n";
+    lineas += "presion=" + QByteArray::fromStdString(valores[3]) + "\r\n";
+    return lineas;
+}
+
+// An expected file: "<8>" stands for the eight gas lines.
+QByteArray Con_Gases(QByteArray plantilla, const Textos& valores) {
+    return plantilla.replace("<8>", Ocho(valores));
+}
+
+QByteArray Lee(const Programa_Temporal& programa, std::string_view nombre) {
+    return QByteArray::fromStdString(programa.Lee(nombre));
+}
+
+Textos Leidos() {
+    ValoresGas valores;
+    Lee_Valores_Gases(valores);
+    return valores;
+}
+
+QStringList Lista(const Textos& textos) {
+    QStringList lista;
+    for (const auto& texto : textos)
+        lista << QString::fromStdString(texto);
+    return lista;
+}
+
+std::tm Momento_Fijo() {
+    std::tm momento{};
+    momento.tm_year = 126;
+    momento.tm_mon = 2;
+    momento.tm_mday = 9;
+    momento.tm_hour = 10;
+    momento.tm_min = 20;
+    momento.tm_sec = 30;
+    return momento;
+}
+
+// The shipped file after a save of Valores_Nuevos.
+QByteArray Nuevo_De_Fabrica() {
+    return Con_Gases(B("[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n;Secci\xf3n reservada. El programa "
+                       "la conserva al guardar y no la lee.\r\n"),
+                     Valores_Nuevos);
+}
+
+// The log line a failed save leaves for the given failure.
+QByteArray Linea_De_Fallo(std::errc fallo) {
+    return QByteArray::fromStdString("Guarda_Cambios" + std::make_error_code(fallo).message() +
+                                     "   " + Texto_Fecha_Hora(Momento_Fijo(), std::locale("")) +
+                                     "\r\n");
+}
+
+// One disk operation as the seam sees it: its kind and the name of the file (or "carpeta" for
+// the program directory).
+struct Paso {
+    Operacion operacion;
+    std::string nombre;
+    bool operator==(const Paso&) const = default;
+};
+
+std::string Nombre_De(const std::filesystem::path& ruta) {
+    return ruta == Directorio_Programa() ? std::string("carpeta") : ruta.filename().string();
+}
+
+// The operations of a save of the shipped file with new values, in order.
+std::vector<Paso> Pasos_De_Una_Guarda() {
+    Programa_Temporal programa;
+    programa.Escribe("dat", Dat_De_Fabrica());
+    std::vector<Paso> pasos;
+    archivos::Fija_Vigia([&](Operacion operacion,
+                             const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+        pasos.push_back({operacion, Nombre_De(ruta)});
+        return std::nullopt;
+    });
+    Guarda_Cambios(Descripciones, Valores_Nuevos);
+    archivos::Fija_Vigia({});
+    return pasos;
+}
+
+std::size_t Indice(const std::vector<Paso>& pasos, const Paso& buscado) {
+    for (std::size_t i = 0; i < pasos.size(); ++i) {
+        if (pasos[i] == buscado) return i;
+    }
+    return pasos.size();
+}
+
+// What a save leaves on disk. "dattemp.tmp" while being built is any beginning of the new
+// content (all of it included); "Parcial" stands for that.
+enum class Estado { Ausente, Viejo, Nuevo, Parcial };
+
+struct Esperado {
+    Estado dat;
+    Estado temporal;
+    Estado respaldo;
+    bool registro;
+};
+
+// What the program leaves when the operation of that kind on that file fails, by its
+// occurrence among those of the same kind and file (0: any occurrence). "una_vez" is a failure
+// of that one call; "siempre" fails it and every later call of the same kind on the same file.
+struct Fila {
+    Operacion operacion;
+    const char* nombre;
+    int vez;
+    Esperado una_vez;
+    Esperado siempre;
+};
+
+constexpr Estado A = Estado::Ausente, V = Estado::Viejo, N = Estado::Nuevo, P = Estado::Parcial;
+
+const Fila Tabla_De_Estados[] = {
+    // Preparing: failures are not logged; a failed test counts against going on.
+    {Operacion::Existe, "dat", 1, {V, A, A, false}, {V, A, A, false}},
+    {Operacion::Existe, "dattemp.tmp", 1, {N, A, A, false}, {V, A, A, false}},
+    {Operacion::Existe, "dattemp.tmp", 2, {V, A, A, false}, {V, A, A, false}},
+    // Building "dattemp.tmp".
+    {Operacion::Abre_Lectura, "dat", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Abre_Escritura, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Lee_Linea, "dat", 0, {V, P, A, true}, {V, P, A, true}},
+    {Operacion::Escribe, "dattemp.tmp", 0, {V, P, A, true}, {V, P, A, true}},
+    {Operacion::Cierra, "dat", 1, {V, P, A, true}, {V, P, A, true}},
+    {Operacion::Sincroniza, "dattemp.tmp", 1, {V, P, A, true}, {V, P, A, true}},
+    {Operacion::Cierra, "dattemp.tmp", 1, {V, N, A, true}, {V, N, A, true}},
+    // Replacing "dat".
+    {Operacion::Existe, "dattemp.tmp", 3, {V, N, A, true}, {V, N, A, true}},
+    {Operacion::Existe, "dat", 2, {V, N, A, true}, {V, N, A, true}},
+    {Operacion::Copia, "dat.die", 1, {V, N, A, true}, {V, N, A, true}},
+    {Operacion::Existe, "dat.die", 1, {V, N, V, true}, {V, N, V, true}},
+    {Operacion::Lee_Permisos, "dat", 1, {V, N, V, true}, {V, N, V, true}},
+    {Operacion::Fija_Permisos, "dattemp.tmp", 1, {V, N, V, true}, {V, N, V, true}},
+    {Operacion::Renombra, "dat", 1, {V, N, V, true}, {V, N, V, true}},
+    {Operacion::Sincroniza_Carpeta, "carpeta", 1, {N, A, V, true}, {N, A, V, true}},
+    // Clean-up: failures are ignored.
+    {Operacion::Borra, "dat.die", 1, {N, A, V, false}, {N, A, V, false}},
+};
+
+const Fila* Fila_De(const std::vector<Paso>& pasos, std::size_t indice) {
+    int vez = 0;
+    for (std::size_t i = 0; i <= indice; ++i) {
+        if (pasos[i] == pasos[indice]) ++vez;
+    }
+    for (const auto& fila : Tabla_De_Estados) {
+        if (fila.operacion == pasos[indice].operacion && fila.nombre == pasos[indice].nombre &&
+            (fila.vez == 0 || fila.vez == vez))
+            return &fila;
+    }
+    return nullptr;
+}
+
+const char* Texto(Estado estado) {
+    switch (estado) {
+        case Estado::Ausente:
+            return "absent";
+        case Estado::Viejo:
+            return "old";
+        case Estado::Nuevo:
+            return "new";
+        case Estado::Parcial:
+            return "a beginning of the new";
+    }
+    return "?";
+}
+
+// Checks one file against what is expected of it; "dat" is never missing nor partial.
+void Compara_Archivo(const Programa_Temporal& programa, std::string_view nombre, Estado estado,
+                     const QByteArray& viejo, const QByteArray& nuevo) {
+    const QByteArray mensaje =
+        QByteArray(nombre.data(), static_cast<int>(nombre.size())) + " should be " + Texto(estado);
+    const bool hay = programa.Hay(nombre);
+    const QByteArray bytes = hay ? Lee(programa, nombre) : QByteArray();
+    switch (estado) {
+        case Estado::Ausente:
+            QVERIFY2(!hay, mensaje.constData());
+            break;
+        case Estado::Viejo:
+            QVERIFY2(hay && bytes == viejo, mensaje.constData());
+            break;
+        case Estado::Nuevo:
+            QVERIFY2(hay && bytes == nuevo, mensaje.constData());
+            break;
+        case Estado::Parcial:
+            QVERIFY2(hay && nuevo.startsWith(bytes), mensaje.constData());
+            break;
+    }
+}
+
+void Compara_Estado(const Programa_Temporal& programa, const Esperado& esperado,
+                    const QByteArray& viejo, const QByteArray& nuevo, const QByteArray& registro) {
+    Compara_Archivo(programa, "dat", esperado.dat, viejo, nuevo);
+    Compara_Archivo(programa, "dattemp.tmp", esperado.temporal, viejo, nuevo);
+    Compara_Archivo(programa, "dat.die", esperado.respaldo, viejo, nuevo);
+    QCOMPARE(Lee(programa, "bitades.log"), esperado.registro ? registro : QByteArray());
+}
+
+// After any failure or crash, the next save goes through and leaves no companion behind.
+void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArray& nuevo) {
+    archivos::Fija_Vigia({});
+    Guarda_Cambios(Descripciones, Valores_Nuevos);
+    QCOMPARE(Lee(programa, "dat"), nuevo);
+    QVERIFY(!programa.Hay("dattemp.tmp"));
+    QVERIFY(!programa.Hay("dat.die"));
+}
+
+}  // namespace
+
+class Prueba_Guarda : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init() {
+        Fija_Reloj([] { return Momento_Fijo(); });
+    }
+    void cleanup() {
+        Fija_Reloj({});
+        archivos::Fija_Vigia({});
+    }
+
+    // The file after a save with Valores_Nuevos, and after a second one with Valores_Raros:
+    // saving twice gives what saving the second values once gives, so nothing piles up.
+    void disposicion_data() {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<QByteArray>("despues");
+        QTest::newRow("de fabrica")
+            << QByteArray::fromStdString(Dat_De_Fabrica())
+            << B("[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n;Secci\xf3n reservada. El programa la "
+                 "conserva al guardar y no la lee.\r\n");
+        QTest::newRow("cabeza y cola con bytes nulos y altos")
+            << B("\0\x80\xff cabeza\r\n[GASES IDEALES] \x81\0\r\nR=1\r\n[ENLACES]\xa0\r\n\0cola"
+                 "\xfe\r\n")
+            << B("\0\x80\xff cabeza\r\n[GASES IDEALES] \x81\0\r\n<8>\r\n[ENLACES]\xa0\r\n\0cola"
+                 "\xfe\r\n");
+        QTest::newRow("retornos solos y ultima linea sin fin")
+            << B("a\r[GASES IDEALES]\rR=1\rmoles=2\r[ENLACES]\rb\rc")
+            << B("a\r\n[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\nb\r\nc\r\n");
+        QTest::newRow("salto de linea solo queda dentro de la linea")
+            << B("x\ny\r\n[GASES IDEALES]\r\nR=1\r\n[ENLACES]\r\nz\nw")
+            << B("x\ny\r\n[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\nz\nw\r\n");
+        QTest::newRow("todo en saltos de linea solos es una sola linea")
+            << B("[GASES IDEALES]\nR=1\n[ENLACES]\n")
+            << B("[GASES IDEALES]\nR=1\n[ENLACES]\n\r\n<8>");
+        QTest::newRow("comentario con [ENLACES] cierra la seccion")
+            << B("[GASES IDEALES]\r\nR=1\r\n;ver [ENLACES] abajo\r\nz=1\r\n")
+            << B("[GASES IDEALES]\r\n<8>\r\n;ver [ENLACES] abajo\r\nz=1\r\n");
+        QTest::newRow("comentario con [GASES IDEALES] abre la seccion")
+            << B("x=1\r\n;aqui [GASES IDEALES] empieza\r\nR=1\r\n[ENLACES]\r\n")
+            << B("x=1\r\n;aqui [GASES IDEALES] empieza\r\n<8>\r\n[ENLACES]\r\n");
+        QTest::newRow("lineas vacias y valores viejos se quedan en una linea vacia")
+            << B("[GASES IDEALES]\r\n;c\r\nR=1\r\n\r\n\r\nmoles=4\r\n\r\n\r\n[ENLACES]\r\n")
+            << B("[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n");
+        QTest::newRow("corchete tras blancos sigue en la seccion")
+            << B("[GASES IDEALES]\r\n  [X]\r\nR=1\r\n[ENLACES]\r\n")
+            << B("[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n");
+        // The old gas section ends where the reader stops reading it.
+        QTest::newRow("otra seccion antes de [ENLACES] se conserva")
+            << B("[GASES IDEALES]\r\nR=1\r\n[OTRA]\r\nk=v\r\n[ENLACES]\r\ne\r\n")
+            << B("[GASES IDEALES]\r\n<8>\r\n[OTRA]\r\nk=v\r\n[ENLACES]\r\ne\r\n");
+        QTest::newRow("segunda seccion de gases se conserva")
+            << B("[GASES IDEALES]\r\nR=1\r\n[GASES IDEALES]\r\nR=2\r\n")
+            << B("[GASES IDEALES]\r\n<8>\r\n[GASES IDEALES]\r\nR=2\r\n");
+        QTest::newRow("sin seccion siguiente la seccion llega al final")
+            << B("[GASES IDEALES]\r\nR=1\r\nmoles=3\r\n\r\n") << B("[GASES IDEALES]\r\n<8>");
+        QTest::newRow("[ENLACES] antes de la seccion no cuenta")
+            << B("[ENLACES]\r\ne\r\n[GASES IDEALES]\r\nR=1\r\n")
+            << B("[ENLACES]\r\ne\r\n[GASES IDEALES]\r\n<8>");
+        QTest::newRow("seccion en la ultima linea")
+            << B("x\r\n[GASES IDEALES]") << B("x\r\n[GASES IDEALES]\r\n<8>");
+        // Without a gas section line the program writes one, so the values are read back.
+        QTest::newRow("sin seccion de gases")
+            << B("a=1\r\n[ENLACES]\r\nb") << B("a=1\r\n[ENLACES]\r\nb\r\n[GASES IDEALES]\r\n<8>");
+        QTest::newRow("vacio") << QByteArray() << B("[GASES IDEALES]\r\n<8>");
+    }
+    void disposicion() {
+        QFETCH(QByteArray, antes);
+        QFETCH(QByteArray, despues);
+        Programa_Temporal programa;
+        programa.Escribe("dat", antes.toStdString());
+
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        QCOMPARE(Lee(programa, "dat"), Con_Gases(despues, Valores_Nuevos));
+        QCOMPARE(Lista(Leidos()), Lista(Valores_Nuevos));
+
+        Guarda_Cambios(Descripciones, Valores_Raros);
+        QCOMPARE(Lee(programa, "dat"), Con_Gases(despues, Valores_Raros));
+        QCOMPARE(Lista(Leidos()), Lista(Valores_Raros));
+
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
+        QVERIFY(!programa.Hay("bitades.log"));
+    }
+
+    // The shipped file saved with its own values comes out byte for byte as it was.
+    void de_fabrica_con_sus_valores_queda_igual() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Guarda_Cambios(Descripciones, Valores_De_Fabrica);
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+    }
+
+    // Stage before anything is written: a missing "dat", a stale "dattemp.tmp".
+    void antes_de_escribir_data() {
+        QTest::addColumn<bool>("hay_dat");
+        QTest::addColumn<bool>("temporal_viejo");
+        QTest::addColumn<bool>("no_se_borra");
+        QTest::addColumn<bool>("guardado");
+        QTest::newRow("sin dat no escribe nada") << false << false << false << false;
+        QTest::newRow("sin dat el temporal viejo queda") << false << true << false << false;
+        QTest::newRow("temporal viejo se borra y se guarda") << true << true << false << true;
+        QTest::newRow("temporal viejo que no se borra para todo") << true << true << true << false;
+    }
+    void antes_de_escribir() {
+        QFETCH(bool, hay_dat);
+        QFETCH(bool, temporal_viejo);
+        QFETCH(bool, no_se_borra);
+        QFETCH(bool, guardado);
+        Programa_Temporal programa;
+        const std::string viejo = Dat_De_Fabrica();
+        const std::string rancio = "resto de una guarda anterior\r\n";
+        if (hay_dat) programa.Escribe("dat", viejo);
+        if (temporal_viejo) programa.Escribe("dattemp.tmp", rancio);
+        if (no_se_borra) {
+            archivos::Fija_Vigia(
+                [](Operacion operacion,
+                   const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+                    if (operacion == Operacion::Borra && ruta.filename() == "dattemp.tmp")
+                        return std::make_error_code(std::errc::permission_denied);
+                    return std::nullopt;
+                });
+        }
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        archivos::Fija_Vigia({});
+
+        QCOMPARE(programa.Hay("dat"), hay_dat);
+        if (hay_dat) {
+            QCOMPARE(Lee(programa, "dat"),
+                     guardado ? Nuevo_De_Fabrica() : QByteArray::fromStdString(viejo));
+        }
+        QCOMPARE(programa.Hay("dattemp.tmp"), temporal_viejo && !guardado);
+        if (programa.Hay("dattemp.tmp")) QCOMPARE(programa.Lee("dattemp.tmp"), rancio);
+        QVERIFY(!programa.Hay("dat.die"));
+        QVERIFY(!programa.Hay("bitades.log"));
+    }
+
+    // The new "dat" keeps the old file's permission bits; one without its owner's write bit is
+    // not replaced, whoever runs the program, and the save fails with its log line.
+    void permisos_data() {
+        QTest::addColumn<int>("permisos");
+        QTest::addColumn<bool>("solo_lectura");
+        QTest::newRow("0644") << 0644 << false;
+        QTest::newRow("0600") << 0600 << false;
+        QTest::newRow("0660") << 0660 << false;
+        QTest::newRow("0755") << 0755 << false;
+        QTest::newRow("0444 solo lectura") << 0444 << true;
+        QTest::newRow("0400 solo lectura") << 0400 << true;
+        QTest::newRow("0464 el dueno no escribe") << 0464 << true;
+    }
+    void permisos() {
+        QFETCH(int, permisos);
+        QFETCH(bool, solo_lectura);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        const auto dat = programa.Ruta("dat");
+        QCOMPARE(::chmod(dat.c_str(), static_cast<mode_t>(permisos)), 0);
+        const QByteArray viejo = QByteArray::fromStdString(Dat_De_Fabrica());
+        const QByteArray nuevo = Nuevo_De_Fabrica();
+
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+
+        struct stat datos {};
+        QCOMPARE(::stat(dat.c_str(), &datos), 0);
+        QCOMPARE(static_cast<int>(datos.st_mode & 07777), permisos);
+        if (solo_lectura) {
+            Compara_Estado(programa, {V, N, V, true}, viejo, nuevo,
+                           Linea_De_Fallo(std::errc::permission_denied));
+        } else {
+            Compara_Estado(programa, {N, A, A, false}, viejo, nuevo, {});
+        }
+        ::chmod(dat.c_str(), 0644);
+    }
+
+    // Each disk operation of a save fails in turn, once and from then on; every time "dat" is
+    // the whole old file or the whole new one, the companions and the log are as the table
+    // says, and the next save goes through.
+    void fallo_en_cada_operacion_data() {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<bool>("siempre");
+        QTest::addColumn<QString>("sin_fila");
+        const auto pasos = Pasos_De_Una_Guarda();
+        QVERIFY(pasos.size() > 20);
+        for (std::size_t i = 0; i < pasos.size(); ++i) {
+            for (bool siempre : {false, true}) {
+                const QString nombre = QString("%1 %2 %3 %4")
+                                           .arg(i)
+                                           .arg(archivos::Nombre(pasos[i].operacion))
+                                           .arg(QString::fromStdString(pasos[i].nombre))
+                                           .arg(siempre ? "siempre" : "una vez");
+                QString sin_fila;
+                if (!Fila_De(pasos, i)) sin_fila = nombre;
+                QTest::newRow(qPrintable(nombre)) << static_cast<int>(i) << siempre << sin_fila;
+            }
+        }
+    }
+    void fallo_en_cada_operacion() {
+        QFETCH(int, indice);
+        QFETCH(bool, siempre);
+        QFETCH(QString, sin_fila);
+        if (!sin_fila.isEmpty()) QFAIL(qPrintable("no expected state for " + sin_fila));
+        const auto pasos = Pasos_De_Una_Guarda();
+        const Fila* fila = Fila_De(pasos, static_cast<std::size_t>(indice));
+        QVERIFY(fila);
+
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        const QByteArray viejo = QByteArray::fromStdString(Dat_De_Fabrica());
+        const QByteArray nuevo = Nuevo_De_Fabrica();
+        const Paso fallido = pasos[static_cast<std::size_t>(indice)];
+        int cuenta = 0;
+        bool fallo_hecho = false;
+        archivos::Fija_Vigia([&](Operacion operacion, const std::filesystem::path& ruta)
+                                 -> std::optional<std::error_code> {
+            const bool toca = cuenta++ == indice;
+            if (toca || (siempre && fallo_hecho && Paso{operacion, Nombre_De(ruta)} == fallido)) {
+                fallo_hecho = true;
+                return std::make_error_code(std::errc::io_error);
+            }
+            return std::nullopt;
+        });
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        archivos::Fija_Vigia({});
+        QVERIFY(fallo_hecho);
+
+        Compara_Estado(programa, siempre ? fila->siempre : fila->una_vez, viejo, nuevo,
+                       Linea_De_Fallo(std::errc::io_error));
+        Siguiente_Guarda_Funciona(programa, nuevo);
+    }
+
+    // A child process saves and dies just before its Nth disk operation, for every N; what it
+    // leaves is the old or the new "dat", whole, and the next save cleans up after it.
+    void caida_entre_dos_operaciones() {
+        const auto pasos = Pasos_De_Una_Guarda();
+        const std::size_t abre = Indice(pasos, {Operacion::Abre_Escritura, "dattemp.tmp"});
+        const std::size_t sincroniza = Indice(pasos, {Operacion::Sincroniza, "dattemp.tmp"});
+        const std::size_t copia = Indice(pasos, {Operacion::Copia, "dat.die"});
+        const std::size_t renombra = Indice(pasos, {Operacion::Renombra, "dat"});
+        const std::size_t carpeta = Indice(pasos, {Operacion::Sincroniza_Carpeta, "carpeta"});
+        const std::size_t borra = Indice(pasos, {Operacion::Borra, "dat.die"});
+        // The new content reaches the disk before it takes the place of "dat", and the rename
+        // reaches it before the backup goes.
+        QVERIFY(abre < sincroniza && sincroniza < copia && copia < renombra && renombra < carpeta &&
+                carpeta < borra && borra < pasos.size());
+        const QByteArray viejo = QByteArray::fromStdString(Dat_De_Fabrica());
+        const QByteArray nuevo = Nuevo_De_Fabrica();
+
+        for (std::size_t n = 1; n < pasos.size(); ++n) {
+            Programa_Temporal programa;
+            programa.Escribe("dat", Dat_De_Fabrica());
+            const pid_t hijo = ::fork();
+            QVERIFY(hijo >= 0);
+            if (hijo == 0) {
+                std::size_t cuenta = 0;
+                archivos::Fija_Vigia(
+                    [&](Operacion, const std::filesystem::path&) -> std::optional<std::error_code> {
+                        if (cuenta++ == n) ::_exit(7);
+                        return std::nullopt;
+                    });
+                Guarda_Cambios(Descripciones, Valores_Nuevos);
+                ::_exit(0);
+            }
+            int estado = 0;
+            QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
+            QVERIFY(WIFEXITED(estado));
+            QCOMPARE(WEXITSTATUS(estado), 7);
+
+            // The child has done operations 0 to n-1.
+            Esperado esperado{};
+            esperado.dat = n > renombra ? N : V;
+            esperado.temporal = n <= abre ? A : n > renombra ? A : n > sincroniza ? N : P;
+            esperado.respaldo = n > copia && n <= borra ? V : A;
+            esperado.registro = false;
+            const QByteArray donde = QByteArray("stopped before ") +
+                                     archivos::Nombre(pasos[n].operacion) + " " +
+                                     pasos[n].nombre.c_str() + " #" + QByteArray::number(n);
+            Compara_Estado(programa, esperado, viejo, nuevo, {});
+            if (QTest::currentTestFailed()) QFAIL(donde.constData());
+            Siguiente_Guarda_Funciona(programa, nuevo);
+            if (QTest::currentTestFailed()) QFAIL(donde.constData());
+        }
+    }
+
+    // What a save writes, the reader reads back: any value text, with the characters that
+    // Windows-1252 lacks, and carriage returns, as "?", and the blanks around trimmed.
+    void ida_y_vuelta_data() {
+        QTest::addColumn<QStringList>("valores");
+        QTest::addColumn<QStringList>("leidos");
+        QTest::newRow("numeros") << QStringList{"0.08205746", "1", "298.15", "1"}
+                                 << QStringList{"0.08205746", "1", "298.15", "1"};
+        QTest::newRow("vacios") << QStringList{"", "", "", ""} << QStringList{"", "", "", ""};
+        QTest::newRow("igual punto y coma corchete") << QStringList{"=", "a=b=c", ";x", "[GASES"}
+                                                     << QStringList{"=", "a=b=c", ";x", "[GASES"};
+        QTest::newRow("corchete al principio")
+            << QStringList{"[", "[x]", "[[", "]"} << QStringList{"[", "[x]", "[[", "]"};
+        QTest::newRow("fuera de windows-1252")
+            << QStringList{"中", "€ é ñ", "ĉ", "😀"} << QStringList{"?", "€ é ñ", "?", "?"};
+        QTest::newRow("fin de linea dentro") << QStringList{"1\r\nmoles=5", "2\r[X]", "3\n4", "\t"}
+                                             << QStringList{"1?\nmoles=5", "2?[X]", "3\n4", "\t"};
+        QTest::newRow("blancos alrededor")
+            << QStringList{" 1 ", "  ", "a b", " ;"} << QStringList{"1", "", "a b", ";"};
+    }
+    void ida_y_vuelta() {
+        QFETCH(QStringList, valores);
+        QFETCH(QStringList, leidos);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Textos textos;
+        for (std::size_t i = 0; i < 4; ++i)
+            textos[i] = valores[static_cast<int>(i)].toStdString();
+        Guarda_Cambios(Descripciones, textos);
+        QCOMPARE(Lista(Leidos()), leidos);
+        // A second save replaces them: the links section is still there once, after one blank.
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        QCOMPARE(Lista(Leidos()), Lista(Valores_Nuevos));
+        QCOMPARE(Lee(programa, "dat").count("[ENLACES]"), 1);
+        QCOMPARE(Lee(programa, "dat").count("\r\n\r\n[ENLACES]"), 1);
+    }
+
+    // Random descriptions and values, the characters chosen from those that matter to the
+    // format; the reader reads back what the writer was able to write.
+    void ida_y_vuelta_al_azar() {
+        const std::vector<std::string> letras = {"a", "0", ".",  "=",  ";",  "[",
+                                                 "]", " ", "\t", "\n", "\r", std::string(1, '\0'),
+                                                 "é", "€", "中", "·",  "°",  "\x7f"};
+        std::mt19937 azar(20240309);
+        auto texto = [&] {
+            std::string t;
+            const int largo = static_cast<int>(azar() % 12);
+            for (int i = 0; i < largo; ++i)
+                t += letras[azar() % letras.size()];
+            return t;
+        };
+        auto esperado = [](const std::string& t) {
+            std::string bytes = A_1252(t);
+            for (char& c : bytes) {
+                if (c == '\r') c = '?';
+            }
+            std::string leido = De_1252(bytes);
+            const auto inicio = leido.find_first_not_of(' ');
+            if (inicio == std::string::npos) return std::string();
+            return leido.substr(inicio, leido.find_last_not_of(' ') - inicio + 1);
+        };
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        for (int vuelta = 0; vuelta < 200; ++vuelta) {
+            Textos descripciones, valores, leidos;
+            for (std::size_t i = 0; i < 4; ++i) {
+                descripciones[i] = texto();
+                valores[i] = texto();
+                leidos[i] = esperado(valores[i]);
+            }
+            Guarda_Cambios(descripciones, valores);
+            QCOMPARE(Lista(Leidos()), Lista(leidos));
+            const QByteArray dat = Lee(programa, "dat");
+            QVERIFY(
+                dat.endsWith("\r\n\r\n[ENLACES]\r\n;Secci\xf3n reservada. El programa la "
+                             "conserva al guardar y no la lee.\r\n"));
+            QCOMPARE(dat.count("[ENLACES]"), 1);
+        }
+    }
+
+    // A failure that is not the disk's still never reaches the caller, and is logged.
+    void fallo_ajeno_no_sale() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        archivos::Fija_Vigia(
+            [](Operacion operacion,
+               const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+                if (operacion == Operacion::Escribe && ruta.filename() == "dattemp.tmp")
+                    throw std::bad_alloc();
+                return std::nullopt;
+            });
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        archivos::Fija_Vigia({});
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+        QVERIFY(Lee(programa, "bitades.log").startsWith("Guarda_Cambiosstd::bad_alloc   "));
+    }
+};
+
+QTEST_APPLESS_MAIN(Prueba_Guarda)
+#include "prueba_guarda.moc"
