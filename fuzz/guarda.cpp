@@ -13,10 +13,11 @@
 //   lines, and, when a line that begins with "[" or contains "[ENLACES]" follows the gas section
 //   line, an empty line and the old lines from the first such line on, every line ending in
 //   CR LF; neither companion file nor the error log is left behind;
+//   a CR inside a description or a value is written as "?", so that it cannot split the line;
 // - the saved values read back through Lee_Valores_Gases (trimmed of blanks, as the reader
-//   takes them) wherever the file lets a reader reach them: no value holds a CR, and the kept
-//   line, if any, begins with "[" (a kept line that only contains "[ENLACES]" does not end the
-//   reader's section, so the lines after it may override the values).
+//   takes them) wherever the file lets a reader reach them: the kept line, if any, begins with
+//   "[" (a kept line that only contains "[ENLACES]" does not end the reader's section, so the
+//   lines after it may override the values).
 
 #include <algorithm>
 #include <array>
@@ -43,6 +44,15 @@ constexpr std::array<std::string_view, 4> Claves = {"R", "moles", "temperatura",
 
 bool Contiene(std::string_view linea, std::string_view parte) {
     return linea.find(parte) != std::string_view::npos;
+}
+
+// A text as one line of the file: Windows-1252, with "?" for a CR.
+std::string En_Linea(const std::string& texto) {
+    std::string bytes = A_1252(texto);
+    for (char& c : bytes) {
+        if (c == '\r') c = '?';
+    }
+    return bytes;
 }
 
 struct Caso {
@@ -95,8 +105,8 @@ Esperado Nuevo_Contenido(const Caso& caso) {
     }
     if (!hay_seccion) agrega(fuzz::Linea_Gases);
     for (std::size_t k = 0; k < Claves.size(); ++k) {
-        agrega(";" + A_1252(Descripciones[k]));
-        agrega(std::string(Claves[k]) + "=" + A_1252(caso.valores[k]));
+        agrega(";" + En_Linea(Descripciones[k]));
+        agrega(std::string(Claves[k]) + "=" + En_Linea(caso.valores[k]));
     }
     auto cierra_seccion = [](std::string_view linea) {
         return linea.substr(0, 1) == "[" || Contiene(linea, fuzz::Linea_Enlaces);
@@ -110,10 +120,7 @@ Esperado Nuevo_Contenido(const Caso& caso) {
         while (i < lineas.size())
             agrega(lineas[i++]);
     }
-    bool sin_cr = true;
-    for (const auto& valor : caso.valores)
-        sin_cr = sin_cr && !Contiene(valor, "\r");
-    esperado.legible = sin_cr && cierra;
+    esperado.legible = cierra;
     return esperado;
 }
 
@@ -169,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
         ValoresGas leidos;
         Lee_Valores_Gases(leidos);
         for (std::size_t k = 0; k < leidos.size(); ++k) {
-            std::string guardado = De_1252(fuzz::Sin_Espacios(A_1252(caso.valores[k])));
+            std::string guardado = De_1252(fuzz::Sin_Espacios(En_Linea(caso.valores[k])));
             EXIGE(leidos[k] == guardado, "value " + std::to_string(k) + " reads back as \"" +
                                              fuzz::Visible(leidos[k]) + "\", saved \"" +
                                              fuzz::Visible(guardado) + "\"");
