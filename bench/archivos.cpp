@@ -2,8 +2,9 @@
 // file in the same run.
 //
 // Every measurement is a whole process, started and waited for by this program: the reader
-// (this program again, with --lee), `cat FILE` into /dev/null, `cp FILE COPY` and the save
-// (this program again, with --guarda). They run in turn, several rounds, and each figure is the
+// (this program again, with --lee), `cat FILE` into /dev/null, `cp FILE COPY`, the same copy
+// flushed to the disk (`dd ... conv=fsync`, as a save flushes its new file) and the save (this
+// program again, with --guarda). They run in turn, several rounds, and each figure is the
 // median of its rounds: wall time, time per MB, and the child's peak resident memory. Times are
 // never asserted anywhere; this program only prints them.
 //
@@ -224,7 +225,7 @@ int main(int argc, char** argv) {
 
     std::printf("rounds: %d, medians; times in ms, memory = peak RSS (VmHWM) of the child in KB\n",
                 rondas);
-    std::printf("%-7s %-8s %10s %10s %10s %8s\n", "file", "process", "time", "ms/MB", "ratio",
+    std::printf("%-7s %-8s %10s %10s %12s %8s\n", "file", "process", "time", "ms/MB", "ratio",
                 "RSS");
     for (const auto& tamano : Tamanos) {
         fs::path dir = carpeta / "programa";
@@ -234,11 +235,15 @@ int main(int argc, char** argv) {
         double mb = static_cast<double>(fs::file_size(dat)) / (1024.0 * 1024.0);
         fs::path copia = carpeta / "copia";
 
-        std::vector<Medida> lee, cat, cp, guarda;
+        std::vector<Medida> lee, cat, cp, cp_sync, guarda;
         for (int ronda = 0; ronda < rondas; ++ronda) {
             lee.push_back(Ejecuta({programa, "--lee", dir.string(), "0"}, false));
             cat.push_back(Ejecuta({"cat", dat.string()}, true));
             cp.push_back(Ejecuta({"cp", dat.string(), copia.string()}, false));
+            // A save must also wait for its new file to reach the disk; cp does not.
+            cp_sync.push_back(Ejecuta({"dd", "if=" + dat.string(), "of=" + copia.string(), "bs=1M",
+                                       "conv=fsync", "status=none"},
+                                      false));
             if (con_guarda) {
                 guarda.push_back(
                     Ejecuta({programa, "--guarda", dir.string(), std::to_string(ronda)}, false));
@@ -248,13 +253,19 @@ int main(int argc, char** argv) {
         auto fila = [&](const char* proceso, const Medida& m, const char* contra, double base) {
             char razon[32] = "";
             if (base > 0) std::snprintf(razon, sizeof razon, "%.2f %s", m.segundos / base, contra);
-            std::printf("%-7s %-8s %10.3f %10.3f %10s %8ld\n", tamano.nombre, proceso,
+            std::printf("%-7s %-8s %10.3f %10.3f %12s %8ld\n", tamano.nombre, proceso,
                         m.segundos * 1e3, m.segundos * 1e3 / mb, razon, m.memoria_kb);
         };
         fila("cat", m_cat, "", 0);
         fila("cp", m_cp, "", 0);
+        Medida m_cp_sync = Mediana(cp_sync);
+        fila("cp+sync", m_cp_sync, "", 0);
         fila("lector", m_lee, "×cat", m_cat.segundos);
-        if (con_guarda) fila("guarda", Mediana(guarda), "×cp", m_cp.segundos);
+        if (con_guarda) {
+            Medida m_guarda = Mediana(guarda);
+            fila("guarda", m_guarda, "×cp", m_cp.segundos);
+            fila("", m_guarda, "×cp+sync", m_cp_sync.segundos);
+        }
         fs::remove_all(dir);
         fs::remove(copia);
     }
