@@ -67,7 +67,8 @@ fuzz: deps-fuzz
 	  ./build-fuzz/fuzz/fuzz_$$t $$paralelo -max_total_time=$(FUZZ_SEGUNDOS) -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/hallazgos/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
 	    2>build-fuzz/fuzz_$$t.log || { tail -40 build-fuzz/fuzz_$$t.log; exit 1; }; \
-	  grep -E '^(stat::number_of_executed_units|#[0-9]+.*DONE)' build-fuzz/fuzz_$$t.log | tail -2; \
+	  grep -E '^(stat::number_of_executed_units|#[0-9]+: cov|#[0-9]+.*DONE)' build-fuzz/fuzz_$$t.log \
+	    | tail -2 || true; \
 	done
 
 # The settings store against cat and cp of the same files, BANCO_RONDAS rounds each.
