@@ -10,6 +10,9 @@ PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
 FUZZ_SEGUNDOS ?= 60
 FUZZ_TRABAJOS ?= 1
+# The targets work in temporary program directories; in memory, the flushes of every save cost
+# nothing and the save target runs about ten times faster.
+FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
 .PHONY: all deps deps-fuzz configure build build-asan run test fuzz bench install uninstall clean
 
@@ -64,7 +67,7 @@ fuzz: deps-fuzz
 	  mkdir -p build-fuzz/corpus/$$t; \
 	  if [ "$(FUZZ_TRABAJOS)" -gt 1 ]; then paralelo="-fork=$(FUZZ_TRABAJOS)"; else paralelo=""; fi; \
 	  echo "== fuzz_$$t: $(FUZZ_SEGUNDOS) s"; \
-	  ./build-fuzz/fuzz/fuzz_$$t $$paralelo -max_total_time=$(FUZZ_SEGUNDOS) -print_final_stats=1 \
+	  TMPDIR=$(FUZZ_TMPDIR) ./build-fuzz/fuzz/fuzz_$$t $$paralelo -max_total_time=$(FUZZ_SEGUNDOS) -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/hallazgos/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
 	    2>build-fuzz/fuzz_$$t.log || { tail -40 build-fuzz/fuzz_$$t.log; exit 1; }; \
 	  grep -E '^(stat::number_of_executed_units|#[0-9]+: cov|#[0-9]+.*DONE)' build-fuzz/fuzz_$$t.log \
