@@ -4,8 +4,8 @@
 # processes); `make bench` runs the benchmarks on the release build.
 
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
-            xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core fonts-wine \
-            clang-tidy clang-format
+            xvfb xauth xdotool xsel x11-utils imagemagick openbox fonts-dejavu-core fonts-wine \
+            valgrind clang-tidy clang-format
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
 FUZZ_SEGUNDOS ?= 60
@@ -74,12 +74,15 @@ fuzz: deps-fuzz
 	    | tail -2 || true; \
 	done
 
-# The settings store against cat and cp of the same files, BANCO_RONDAS rounds each.
+# The settings store against cat and cp of the same files (BANCO_RONDAS rounds), then the
+# program's start-up against a bare window under Xvfb (BANCO_RONDAS_ARRANQUE rounds).
 BANCO_RONDAS ?= 9
+BANCO_RONDAS_ARRANQUE ?= 21
 bench: deps
 	cmake --preset release
-	cmake --build --preset release --target banco_archivos
+	cmake --build --preset release --target banco_archivos banco_arranque emisiones_arranque ventana_base
 	./build-release/bench/banco_archivos $(BANCO_RONDAS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE)
 
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
 # with its settings file, a launcher on the PATH, the menu entry and the icon.

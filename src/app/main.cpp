@@ -1,36 +1,7 @@
-// Main: start-up of the program and the life of its windows.
+// The program takes no arguments of its own; Qt's are Qt's.
 
-#include <QApplication>
-#include <QLocale>
-
-#include "calc/formulas.h"
-#include "calc/numeros.h"
-#include "settings/ajustes.h"
-#include "ui/wizard/frmMenu.h"
-
-namespace {
-
-// The user's decimal point and group separator, for the number rules.
-Formato Formato_Del_Sistema() {
-    QLocale local = QLocale::system();
-    Formato formato;
-    formato.decimal = local.decimalPoint().toStdString();
-    formato.miles = local.groupSeparator().toStdString();
-    return formato;
-}
-
-}  // namespace
+#include "app/arranque.h"
 
 int main(int argc, char* argv[]) {
-    QApplication aplicacion(argc, argv);
-    // Every file lives beside the executable, wherever the program was started from.
-    Fija_Directorio_Programa(QCoreApplication::applicationDirPath().toStdString());
-    Fija_Formato(Formato_Del_Sistema());
-
-    VolumenMolar = 0;
-    Carga_Valores_Iniciales();
-
-    frmMenu menu;
-    menu.show();
-    return aplicacion.exec();
+    return Main(argc, argv);
 }

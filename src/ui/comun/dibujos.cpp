@@ -1,8 +1,10 @@
 #include "ui/comun/dibujos.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <utility>
 
 namespace comun {
 
@@ -15,19 +17,38 @@ void Dibujo::Pinta(QPainter& pintor, const QRectF& destino) const {
     if (dibujo_) dibujo_->render(&pintor, destino);
 }
 
-QIcon Dibujo::Icono() const {
-    QIcon icono;
-    if (!dibujo_) return icono;
-    for (int lado : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap mapa(lado, lado);
+namespace {
+
+// Draws the icon at the size the platform asks for, when it asks: nothing is rendered at
+// start-up for sizes no one shows.
+class Motor_Icono : public QIconEngine {
+  public:
+    explicit Motor_Icono(Dibujo dibujo) : dibujo_(std::move(dibujo)) {}
+
+    void paint(QPainter* pintor, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        pintor->setRenderHint(QPainter::Antialiasing);
+        dibujo_.Pinta(*pintor, QRectF(rect));
+    }
+
+    QPixmap pixmap(const QSize& lado, QIcon::Mode modo, QIcon::State estado) override {
+        QPixmap mapa(lado);
         mapa.fill(Qt::transparent);
         QPainter pintor(&mapa);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        Pinta(pintor, QRectF(0, 0, lado, lado));
-        pintor.end();
-        icono.addPixmap(mapa);
+        paint(&pintor, QRect(QPoint(0, 0), lado), modo, estado);
+        return mapa;
     }
-    return icono;
+
+    QIconEngine* clone() const override { return new Motor_Icono(dibujo_); }
+
+  private:
+    Dibujo dibujo_;
+};
+
+}  // namespace
+
+QIcon Dibujo::Icono() const {
+    if (!dibujo_) return QIcon();
+    return QIcon(new Motor_Icono(*this));
 }
 
 void Lista_Imagenes::Agrega(const QString& clave, const QString& recurso) {

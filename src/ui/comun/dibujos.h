@@ -21,7 +21,7 @@ class Dibujo {
     bool Vacio() const { return !dibujo_; }
     // Stretches the picture over the rectangle.
     void Pinta(QPainter& pintor, const QRectF& destino) const;
-    // The picture as a window icon, drawn for each of the sizes the platform may ask for.
+    // The picture as a window icon, drawn at each size the platform asks for, when it asks.
     QIcon Icono() const;
 
   private:

@@ -1,11 +1,87 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
-// The main window of the program: the four-step wizard.
+#include "ui/comun/dibujos.h"
+
+class QComboBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class Caja_Texto;
+namespace comun {
+class Imagen;
+}
+
+// The main window: a four-step wizard from the choice of conversion to the annual mass.
+//
+// The four frames fmePaso(0..3) lie on top of each other and exactly one is visible: that frame
+// is the current step, the chosen option (Option2 "ppm a kg" or Option1 "mg/m3  a  kg") is the
+// route, and every value lives in the text of its box; the window keeps no other state. The
+// Back and Next command buttons are hidden at load and the pictures imgAtras/imgSiguiente stand
+// in their place, forwarding their clicks with the step's index. Next checks the step's entries,
+// computes on steps 1 and 2 and writes the result into the following step's box. The boxes
+// accept only what a number can be typed with; a text that is not a number empties its box,
+// and Enter moves to the next box (a queued Tab) or leaves the step. The window shows no
+// messages: a failed calculation empties the box that would receive it and goes to the error
+// log. Hiding the window keeps its step and texts; showing it again brings them back as they
+// were. Closing it ends the program.
 class frmMenu : public QWidget {
     Q_OBJECT
 
   public:
     explicit frmMenu(QWidget* parent = nullptr);
+    ~frmMenu() override;
+
+    // Makes frame p the only visible one.
+    void Muestra_Paso(short p);
+
+    // The Next and Back actions of step Index; any other index does nothing.
+    void cmdSiguiente_Click(short Index);
+    void cmdAtras_Click(short Index);
+
+    bool Valida_Paso_ppm();
+    bool Valida_Paso_Ducto();
+
+    // The first show lays the window out and opens step 0; later shows only show it again.
+    void setVisible(bool visible) override;
+
+  protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool event(QEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    void Construye();
+    void Form_Load();
+    void Ajusta_Tamano_Exterior();
+
+    // Opens the initial-values window.
+    void imgOpcAvan_Click();
+
+    void Revisa_Gas();
+    void txtCantid_Change(short Index);
+    void Combo1_Change();
+    bool txtCantid_KeyPress(short Index, QKeyEvent* tecla);
+    bool Combo1_KeyPress(QKeyEvent* tecla);
+    void Envia_Tab();
+
+    std::array<QFrame*, 4> fmePaso{};
+    std::array<QPushButton*, 4> cmdAtras{};
+    std::array<QPushButton*, 4> cmdSiguiente{};
+    std::array<comun::Imagen*, 4> imgAtras{};
+    std::array<comun::Imagen*, 4> imgSiguiente{};
+    std::array<Caja_Texto*, 6> txtCantid{};
+    std::array<QLabel*, 7> lblUnidad{};
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    comun::Imagen* imgOpcAvan = nullptr;
+    comun::Lista_Imagenes imgBotones;
+
+    bool cargada_ = false;
+    bool exterior_ajustado_ = false;
 };

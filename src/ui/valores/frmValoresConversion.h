@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+#include "ui/comun/dibujos.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace comun {
+class Imagen;
+}
+
+// The initial-values dialog: the four gas values of the settings file, each in a value field
+// (R and moles read-only), the temperature also in degrees Celsius, a save image and a return
+// image.
+//
+// Each text box carries a tag, a second text that is never shown (the QObject property "Tag").
+// The tag of a value field is the text loaded from the settings file when the dialog opened: the
+// text to revert to and the reference for Hay_Cambios. The tag of Text1 is the transfer marker:
+// while one temperature field writes into the other it holds the text being written, so the
+// handler of the field being written does not write back. The change handlers run on every
+// change of a text, typed or assigned, from inside the assignment (textChanged is emitted
+// synchronously by setText and not at all for the same text); the temperature transfer and the
+// reverting of a field rely on that nesting.
+//
+// The dialog is created on each opening and discarded at every closing; closing hides it, shows
+// again the window it was opened from and lets pending events run first.
+class frmValoresConversion : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int Campos = 4;
+
+    // `menu` is the window to show again on closing; it may be null.
+    explicit frmValoresConversion(QWidget* menu);
+
+    // Opens the one dialog from `menu`: hides `menu`, creates the dialog when none exists and
+    // loads it.
+    static frmValoresConversion* Abre(QWidget* menu);
+    // The dialog that is open, or null.
+    static frmValoresConversion* Abierto();
+
+    // Loading: background, pictures, show, Inicio.
+    void Form_Load();
+    // Fills the value fields from the settings file and gives the first one the focus.
+    void Inicio();
+    // True when some value field's text differs from its tag.
+    bool Hay_Cambios() const;
+
+    static QString Etiqueta(const QLineEdit* caja);
+    static void Pon_Etiqueta(QLineEdit* caja, const QString& etiqueta);
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void moveEvent(QMoveEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+  private:
+    void txtCantid_Change(int Index);
+    void txtCantid_GotFocus(int Index);
+    void Text1_Change();
+    void imgOk_Click();
+    void imgRegresar_Click();
+    void Ajusta_Fondo();
+
+    QPointer<QWidget> menu_;
+    comun::Lista_Imagenes imgBotones_;
+    comun::Imagen* imgFondo_ = nullptr;
+    comun::Imagen* imgOk_ = nullptr;
+    comun::Imagen* imgRegresar_ = nullptr;
+    std::array<QLineEdit*, Campos> txtCantid_{};
+    QLineEdit* Text1_ = nullptr;
+    QLabel* Label1_ = nullptr;
+    std::array<QLabel*, Campos> lblUnidad_{};
+    std::array<QLabel*, Campos> lblTipoValores_{};
+    // A mouse press that gave a value field the focus keeps the selection made on gaining it.
+    QLineEdit* pulsacion_con_foco_ = nullptr;
+};

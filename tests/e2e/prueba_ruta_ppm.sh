@@ -1,0 +1,61 @@
+#!/bin/bash
+# The ppm route as a person takes it, on the real program under a private X server: the window
+# opens at its size, the mouse and the keyboard walk 100 ppm of SO2 through the duct step, the
+# result box turns red, and closing the window ends the program with status 0. Then the same
+# program without its settings file still opens on its first step.
+#
+#   prueba_ruta_ppm.sh EJECUTABLE DAT
+
+source "$(dirname "$0")/comun.sh"
+
+for herramienta in Xvfb openbox xdotool xwininfo xprop import convert; do
+    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
+done
+
+TITULO="Conversión de Unidades de Concentracion a masa."
+# Twips of the client area: the frames sit at 120, 120 and the controls inside them.
+SIGUIENTE="5587 2347"        # imgSiguiente(i), its middle
+FLECHA_GAS="4785 1477"       # Combo1's drop-down arrow
+RESULTADO="390 1222"         # txtCantid(5), left of its right-aligned text
+MARCO="200 200"              # the frame's own colour, above the step's title
+
+e2e_inicia_x
+e2e_programa_nuevo "$1" "$2"
+e2e_arranca
+e2e_espera_ventana "$TITULO"
+
+e2e_exterior
+[ "${E2E_EXT_ANCHO}x${E2E_EXT_ALTO}" = 445x229 ] ||
+    e2e_falla "tamaño exterior ${E2E_EXT_ANCHO}x${E2E_EXT_ALTO}"
+[ "$(e2e_color $MARCO)" = AF41AC ] || e2e_falla "el paso 0 no se ve"
+
+e2e_clic $SIGUIENTE
+e2e_escribe 100
+e2e_tecla Return
+e2e_clic $FLECHA_GAS
+e2e_tecla Down Return
+# Enter in the gas box leaves the ppm step.
+e2e_tecla Return
+e2e_tecla Return
+e2e_escribe 10
+e2e_tecla Return
+e2e_escribe 1
+e2e_tecla Return
+e2e_escribe 8760
+e2e_clic $SIGUIENTE
+
+color=$(e2e_color $RESULTADO)
+[ "$color" = AB212F ] || e2e_falla "el resultado no está en rojo: $color"
+
+e2e_cierra
+e2e_espera_fin 5 || e2e_falla "el programa no terminó al cerrar la ventana"
+[ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO"
+
+rm -f "$E2E_PROGRAMA/dat"
+e2e_arranca
+e2e_espera_ventana "$TITULO"
+[ "$(e2e_color $MARCO)" = AF41AC ] || e2e_falla "sin ajustes no se ve el paso 0"
+e2e_cierra
+e2e_espera_fin 5 || e2e_falla "sin ajustes el programa no terminó"
+[ "$E2E_ESTADO" = 0 ] || e2e_falla "sin ajustes, estado de salida $E2E_ESTADO"
+echo "ruta ppm: bien"

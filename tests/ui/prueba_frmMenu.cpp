@@ -1,0 +1,806 @@
+// The wizard window, driven through its real widgets: what it shows at start, the two routes,
+// the step checks, the results, and the rules that hold the boxes to numbers.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "calc/formulas.h"
+#include "calc/numeros.h"
+#include "programa_temporal.h"
+#include "ui/comun/fuentes.h"
+#include "ui/comun/geometria.h"
+#include "ui/wizard/frmMenu.h"
+
+namespace {
+
+using comun::Pixeles;
+
+// A started wizard over its own program directory, with or without the shipped settings file.
+class Asistente {
+  public:
+    explicit Asistente(bool con_ajustes = true) {
+        if (con_ajustes) programa.Escribe("dat", Dat_De_Fabrica());
+        VolumenMolar = 0;
+        Carga_Valores_Iniciales();
+        menu = std::make_unique<frmMenu>();
+        menu->show();
+        listo = QTest::qWaitForWindowActive(menu.get());
+    }
+
+    template <class T = QWidget>
+    T* Control(const QString& nombre) const {
+        return menu->findChild<T*>(nombre);
+    }
+    QLineEdit* Caja(int i) const {
+        return Control<QLineEdit>(QStringLiteral("txtCantid(%1)").arg(i));
+    }
+    QComboBox* Combo() const { return Control<QComboBox>(QStringLiteral("Combo1")); }
+
+    // The visible frame, or -1 when not exactly one is visible.
+    int Paso() const {
+        int visible = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (!Control(QStringLiteral("fmePaso(%1)").arg(i))->isVisible()) continue;
+            if (visible >= 0) return -1;
+            visible = i;
+        }
+        return visible;
+    }
+    QString Foco() const {
+        QWidget* foco = QApplication::focusWidget();
+        return foco ? foco->objectName() : QString();
+    }
+
+    void Clic(const QString& nombre) const {
+        QWidget* control = Control(nombre);
+        QVERIFY2(control && control->isVisible(), qPrintable(nombre));
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    }
+    void Siguiente() const { Clic(QStringLiteral("imgSiguiente(%1)").arg(Paso())); }
+    void Atras() const { Clic(QStringLiteral("imgAtras(%1)").arg(Paso())); }
+
+    // Types into a box as the user does: the key rules and the change rule both act.
+    void Teclea(QWidget* control, const QString& texto) const {
+        control->setFocus();
+        QTest::keyClicks(control, texto);
+    }
+    void Enter(QWidget* control) const {
+        QTest::keyClick(control, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // Picks a gas from the list, the way the drop-down does.
+    void Elige_Gas(int indice) const { Combo()->setCurrentIndex(indice); }
+
+    // The pixel at the middle of the left edge of a control, as drawn.
+    QRgb Pixel_Izquierdo(QWidget* control) const {
+        QImage imagen = control->grab().toImage();
+        return imagen.pixel(imagen.width() / 20 + 3, imagen.height() / 2) & 0xFFFFFF;
+    }
+
+    Programa_Temporal programa;
+    std::unique_ptr<frmMenu> menu;
+    bool listo = false;
+};
+
+}  // namespace
+
+class Prueba_frmMenu : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase() {
+        QLocale::setDefault(QLocale::c());
+        Fija_Formato(Formato{".", ","});
+        comun::Registra_Fuentes();
+    }
+
+    void al_arrancar_data() {
+        QTest::addColumn<bool>("con_ajustes");
+        QTest::newRow("con archivo de ajustes") << true;
+        QTest::newRow("sin archivo de ajustes") << false;
+    }
+    void al_arrancar() {
+        QFETCH(bool, con_ajustes);
+        Asistente a(con_ajustes);
+        QVERIFY(a.listo);
+        QCOMPARE(a.menu->windowTitle(),
+                 QStringLiteral("Conversión de Unidades de Concentracion a masa."));
+        QCOMPARE(a.menu->frameGeometry().size(), QSize(445, 229));
+        QCOMPARE(a.Paso(), 0);
+        QCOMPARE(a.Control(QStringLiteral("fmePaso(0)"))->pos(), QPoint(8, 8));
+        QVERIFY(a.Control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
+        QVERIFY(!a.Control<QRadioButton>(QStringLiteral("Option1"))->isChecked());
+        QCOMPARE(a.Foco(), QStringLiteral("Option2"));
+        QCOMPARE(a.Combo()->currentText(), QString());
+        QCOMPARE(a.Combo()->count(), 4);
+
+        const Qt::WindowFlags banderas = a.menu->windowFlags();
+        QVERIFY(banderas & Qt::WindowMinimizeButtonHint);
+        QVERIFY(banderas & Qt::WindowSystemMenuHint);
+        QVERIFY(!(banderas & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!a.menu->windowIcon().isNull());
+
+        for (QPushButton* boton : a.menu->findChildren<QPushButton*>()) {
+            QVERIFY2(!boton->isVisibleTo(a.menu.get()), qPrintable(boton->objectName()));
+        }
+        for (int i = 0; i < 4; ++i) {
+            QWidget* frame = a.Control(QStringLiteral("fmePaso(%1)").arg(i));
+            QCOMPARE(a.Control(QStringLiteral("imgAtras(%1)").arg(i))->isVisibleTo(frame), i > 0);
+            QVERIFY(a.Control(QStringLiteral("imgSiguiente(%1)").arg(i))->isVisibleTo(frame));
+        }
+        QCOMPARE(a.Control(QStringLiteral("cmdSiguiente(3)"))->property("text").toString(),
+                 QStringLiteral("Iniciar"));
+        QCOMPARE(a.Control(QStringLiteral("imgOpcAvan"))->toolTip(),
+                 QStringLiteral("Opciones avanzadas"));
+    }
+
+    // Every control at its place in twips; a label that fits its text is at least as large as
+    // laid out and shows the whole text, a wrapping label holds its text within its box.
+    void disposicion_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<bool>("ajusta");
+        auto fila = [](const char* nombre, int x, int y, int w, int h, bool ajusta = false) {
+            QTest::newRow(nombre) << QString::fromUtf8(nombre) << QRect(x, y, w, h) << ajusta;
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            fila(QByteArray("fmePaso(" + n + ")").constData(), 120, 120, 6285, 2655);
+            fila(QByteArray("cmdAtras(" + n + ")").constData(), 3600, 2040, 1095, 375);
+            fila(QByteArray("cmdSiguiente(" + n + ")").constData(), 4920, 2040, 1095, 375);
+            fila(QByteArray("imgAtras(" + n + ")").constData(), 3840, 1920, 615, 615);
+            fila(QByteArray("imgSiguiente(" + n + ")").constData(), 5160, 1920, 615, 615);
+        }
+        fila("lblPaso1", 120, 120, 3105, 195, true);
+        fila("Option2", 480, 840, 1335, 255);
+        fila("Option1", 3840, 840, 1695, 255);
+        fila("imgOpcAvan", 600, 1800, 615, 615);
+        fila("lblOpcAvan", 120, 2400, 1485, 195, true);
+        fila("lblpaso2", 0, 0, 4125, 195, true);
+        fila("Label9", 120, 360, 1800, 435);
+        fila("txtCantid(4)", 1920, 480, 2895, 285);
+        fila("lblUnidad(0)", 5040, 480, 390, 195, true);
+        fila("Label8", 120, 1080, 1845, 435);
+        fila("Combo1", 1920, 1200, 2895, 315);
+        fila("lblUnidad(1)", 5040, 1320, 390, 195, true);
+        fila("lblPaso3", 120, 0, 3975, 195, true);
+        fila("Shape1", 120, 360, 5895, 1455);
+        fila("Label1", 240, 480, 2670, 195, true);
+        fila("txtCantid(0)", 240, 720, 2055, 285);
+        fila("lblUnidad(2)", 2400, 720, 480, 195, true);
+        fila("Label3", 3120, 480, 2715, 195, true);
+        fila("txtCantid(1)", 3120, 720, 1215, 285);
+        fila("lblUnidad(4)", 4440, 720, 255, 195, true);
+        fila("Label4", 240, 1080, 2580, 195, true);
+        fila("txtCantid(2)", 240, 1320, 1335, 285);
+        fila("lblUnidad(3)", 1680, 1320, 120, 195, true);
+        fila("Label5", 3120, 1080, 2475, 195, true);
+        fila("txtCantid(3)", 3120, 1320, 1215, 285);
+        fila("lblUnidad(5)", 4440, 1320, 480, 195, true);
+        fila("lblPaso4", 120, 120, 2790, 210, true);
+        fila("txtCantid(5)", 120, 960, 3015, 285);
+        fila("lblUnidad(6)", 3240, 960, 420, 195, true);
+        fila("Label6", 3840, 360, 1620, 345, true);
+        fila("Label2", 4320, 4395, 45, 210, true);
+    }
+    void disposicion() {
+        QFETCH(QString, nombre);
+        QFETCH(QRect, twips);
+        QFETCH(bool, ajusta);
+        Asistente a;
+        QWidget* control = a.Control(nombre);
+        QVERIFY(control);
+        const QRect esperado =
+            comun::Rectangulo_Twips(twips.x(), twips.y(), twips.width(), twips.height());
+        QCOMPARE(control->pos(), esperado.topLeft());
+        if (!ajusta) {
+            QCOMPARE(control->size(), esperado.size());
+        } else {
+            QVERIFY(control->width() >= esperado.width());
+            QVERIFY(control->height() >= esperado.height());
+        }
+        auto* rotulo = qobject_cast<QLabel*>(control);
+        // Only the two long captions of step 1 wrap; every other label is one line.
+        if (rotulo) QCOMPARE(rotulo->wordWrap(), !ajusta);
+        if (rotulo && !rotulo->text().isEmpty()) {
+            if (rotulo->wordWrap()) {
+                QVERIFY2(rotulo->heightForWidth(rotulo->width()) <= rotulo->height(),
+                         qPrintable(QString::number(rotulo->heightForWidth(rotulo->width()))));
+            } else {
+                QVERIFY(rotulo->sizeHint().width() <= rotulo->width());
+            }
+        }
+    }
+
+    // The colours as the controls draw them and as their palettes hold them.
+    void colores_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<int>("papel");
+        QTest::addColumn<QColor>("color");
+        auto fila = [](const char* caso, const char* nombre, QPalette::ColorRole papel,
+                       QRgb color) {
+            QTest::newRow(caso) << QString::fromUtf8(nombre) << int(papel) << QColor(color);
+        };
+        fila("ventana", "frmMenu", QPalette::Window, 0xFFFFFF);
+        fila("marco", "fmePaso(0)", QPalette::Window, 0xAF41AC);
+        fila("título paso 0", "lblPaso1", QPalette::WindowText, 0xFFFF80);
+        fila("opción fondo", "Option2", QPalette::Window, 0xAF41AC);
+        fila("opción texto", "Option1", QPalette::WindowText, 0xFFFF80);
+        fila("título paso 1", "lblpaso2", QPalette::WindowText, 0x80FFFF);
+        fila("caja fondo", "txtCantid(4)", QPalette::Base, 0xFFFFFF);
+        fila("caja texto", "txtCantid(0)", QPalette::Text, 0x773547);
+        fila("gas fondo", "Combo1", QPalette::Base, 0xFFFFFF);
+        fila("gas texto", "Combo1", QPalette::Text, 0x800080);
+        fila("título paso 2", "lblPaso3", QPalette::WindowText, 0x80FF80);
+        fila("unidad paso 2", "lblUnidad(3)", QPalette::WindowText, 0x80FF80);
+        fila("título paso 3", "lblPaso4", QPalette::WindowText, 0xFFC0FF);
+        fila("resultado antes de calcular", "txtCantid(5)", QPalette::Base, 0xFFFFFF);
+        fila("resultado texto antes", "txtCantid(5)", QPalette::Text, 0x773547);
+        fila("marca", "Label6", QPalette::WindowText, 0xFFFFFF);
+        fila("etiqueta oculta", "Label2", QPalette::WindowText, 0x808080);
+    }
+    void colores() {
+        QFETCH(QString, nombre);
+        QFETCH(int, papel);
+        QFETCH(QColor, color);
+        Asistente a;
+        QWidget* control = nombre == QLatin1String("frmMenu") ? a.menu.get() : a.Control(nombre);
+        QVERIFY(control);
+        QCOMPARE(control->palette().color(QPalette::ColorRole(papel)), color);
+        if (qobject_cast<QFrame*>(control) && !qobject_cast<QLabel*>(control)) {
+            QCOMPARE(QColor(a.Pixel_Izquierdo(control)), color);
+        }
+    }
+
+    // What a screen reader announces; only the gear shows a tool tip.
+    void nombres_accesibles_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("accesible");
+        QTest::addColumn<QString>("consejo");
+        QTest::newRow("ppm") << "txtCantid(4)"
+                             << "Concentración en ppm en volumen"
+                             << "";
+        QTest::newRow("gas") << "Combo1"
+                             << "Peso molecular o gas"
+                             << "";
+        QTest::newRow("horas") << "txtCantid(3)"
+                               << "Tiempo de operación horas al año"
+                               << "";
+        QTest::newRow("resultado") << "txtCantid(5)"
+                                   << "Concentración en gramos/año"
+                                   << "";
+        QTest::newRow("atrás") << "imgAtras(2)"
+                               << "Atras"
+                               << "";
+        QTest::newRow("siguiente") << "imgSiguiente(1)"
+                                   << "Siguiente"
+                                   << "";
+        QTest::newRow("iniciar") << "imgSiguiente(3)"
+                                 << "Iniciar"
+                                 << "";
+        QTest::newRow("opciones") << "imgOpcAvan"
+                                  << "Opciones avanzadas"
+                                  << "Opciones avanzadas";
+    }
+    void nombres_accesibles() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, accesible);
+        QFETCH(QString, consejo);
+        Asistente a;
+        QWidget* control = a.Control(nombre);
+        QVERIFY(control);
+        QCOMPARE(control->accessibleName(), accesible);
+        QCOMPARE(control->toolTip(), consejo);
+    }
+
+    void letras() {
+        Asistente a;
+        const QFont titulo = a.Control(QStringLiteral("lblPaso4"))->font();
+        QCOMPARE(titulo.pointSizeF(), 9.0);
+        QVERIFY(titulo.bold());
+        QVERIFY(a.Control(QStringLiteral("lblUnidad(0)"))->font().italic());
+        QCOMPARE(a.Control(QStringLiteral("Label6"))->font().pointSizeF(), 14.25);
+        QCOMPARE(a.Caja(3)->font().pointSizeF(), 8.25);
+        QVERIFY(!a.Caja(3)->font().italic());
+    }
+
+    // Each entry: an action and the step it leads to, with the focus it leaves when given.
+    // S = Next image, A = Back image, 1/2 = click on Option1/Option2. Steps 1 and 2 hold
+    // valid entries, so every Next goes ahead.
+    void recorridos_data() {
+        QTest::addColumn<QStringList>("pasos");
+        QTest::newRow("ppm ida y vuelta") << QStringList{
+            "S>1@txtCantid(4)", "S>2@txtCantid(0)", "S>3", "A>2", "A>1", "A>0", "S>1@txtCantid(4)"};
+        QTest::newRow("ppm hasta Iniciar")
+            << QStringList{"S>1", "S>2", "S>3", "S>0@Option2", "S>1@txtCantid(4)"};
+        QTest::newRow("mg ida y vuelta") << QStringList{
+            "1>0", "S>2@txtCantid(0)", "A>0", "S>2", "S>3", "A>2", "S>3", "S>0@Option1"};
+        QTest::newRow("cambio de ruta en el paso 0")
+            << QStringList{"S>1", "A>0", "1>0", "S>2", "A>0", "2>0", "S>1", "S>2", "A>1"};
+    }
+    void recorridos() {
+        QFETCH(QStringList, pasos);
+        Asistente a;
+        a.Caja(4)->setText(QStringLiteral("100"));
+        a.Elige_Gas(0);
+        for (int i = 0; i < 4; ++i)
+            a.Caja(i)->setText(QStringLiteral("5"));
+        for (const QString& paso : pasos) {
+            const QChar accion = paso.at(0);
+            if (accion == u'S') a.Siguiente();
+            if (accion == u'A') a.Atras();
+            if (accion == u'1') a.Clic(QStringLiteral("Option1"));
+            if (accion == u'2') a.Clic(QStringLiteral("Option2"));
+            QCOMPARE(a.Paso(), paso.mid(2, 1).toInt());
+            const qsizetype arroba = paso.indexOf(u'@');
+            if (arroba > 0) QCOMPARE(a.Foco(), paso.mid(arroba + 1));
+        }
+    }
+
+    // An option is chosen by a click anywhere on its box, as far as its right edge.
+    void opcion_en_todo_su_rectangulo() {
+        Asistente a;
+        auto* opcion = a.Control<QRadioButton>(QStringLiteral("Option1"));
+        QTest::mouseClick(opcion, Qt::LeftButton, {},
+                          QPoint(opcion->width() - 2, opcion->height() / 2));
+        QVERIFY(opcion->isChecked());
+        QVERIFY(!a.Control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
+    }
+
+    void indices_sin_efecto() {
+        Asistente a;
+        for (short i : {short(-1), short(4), short(32767), short(-32768)}) {
+            a.menu->cmdSiguiente_Click(i);
+            a.menu->cmdAtras_Click(i);
+            QCOMPARE(a.Paso(), 0);
+        }
+        a.menu->cmdAtras_Click(0);
+        QCOMPARE(a.Paso(), 0);
+        // The hidden buttons carry the same actions as the pictures.
+        a.Control<QPushButton>(QStringLiteral("cmdSiguiente(0)"))->click();
+        QCOMPARE(a.Paso(), 1);
+        a.Control<QPushButton>(QStringLiteral("cmdAtras(1)"))->click();
+        QCOMPARE(a.Paso(), 0);
+    }
+
+    // ppm to mg/m³ with the shipped settings (R 0.08205746, 1 mol, 298.15 K, 1 atm).
+    void conversion_ppm_data() {
+        QTest::addColumn<QString>("ppm");
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<QString>("mg");
+        QTest::newRow("SO2 de la lista") << "100"
+                                         << "SO2"
+                                         << "261.59358554305";
+        QTest::newRow("peso molecular tecleado") << "100"
+                                                 << "64"
+                                                 << "261.59358554305";
+        QTest::newRow("gas con blancos alrededor") << "100"
+                                                   << "  SO2 "
+                                                   << "261.59358554305";
+        QTest::newRow("concentración cero") << "0"
+                                            << "SO2"
+                                            << "0";
+    }
+    void conversion_ppm() {
+        QFETCH(QString, ppm);
+        QFETCH(QString, gas);
+        QFETCH(QString, mg);
+        Asistente a;
+        a.Siguiente();
+        a.Teclea(a.Caja(4), ppm);
+        // The gas arrives as a pasted text would: the change rule alone acts on it.
+        a.Combo()->setEditText(gas);
+        QCOMPARE(a.Combo()->currentText(), gas);
+        a.Siguiente();
+        QCOMPARE(a.Paso(), 2);
+        QCOMPARE(a.Caja(0)->text(), mg);
+        QCOMPARE(a.Foco(), QStringLiteral("txtCantid(0)"));
+        QVERIFY(!a.programa.Hay(Nombre_Bitacora));
+    }
+
+    void masa_data() {
+        QTest::addColumn<QStringList>("ducto");
+        QTest::addColumn<QString>("masa");
+        QTest::newRow("un metro") << QStringList{"100", "10", "1", "8760"} << "24768311.328";
+        QTest::newRow("dos metros") << QStringList{"100", "10", "2", "8760"} << "99073245.312";
+        QTest::newRow("más de nueve cifras")
+            << QStringList{"5000", "20", "5", "8760"} << "61920778320";
+        QTest::newRow("todo cero") << QStringList{"0", "0", "0", "0"} << "0";
+    }
+    void masa() {
+        QFETCH(QStringList, ducto);
+        QFETCH(QString, masa);
+        Asistente a;
+        a.Clic(QStringLiteral("Option1"));
+        a.Siguiente();
+        for (int i = 0; i < 4; ++i)
+            a.Teclea(a.Caja(i), ducto.at(i));
+        a.Siguiente();
+        QCOMPARE(a.Paso(), 3);
+        QLineEdit* resultado = a.Caja(5);
+        QCOMPARE(resultado->text(), masa);
+        QCOMPARE(resultado->palette().color(QPalette::Base), QColor(0xAB212F));
+        QCOMPARE(resultado->palette().color(QPalette::Text), QColor(0xF8D8DB));
+        QCOMPARE(QColor(a.Pixel_Izquierdo(resultado)), QColor(0xAB212F));
+    }
+
+    // "Iniciar" empties the result alone: it keeps its colours, every other box its text.
+    void iniciar() {
+        Asistente a;
+        a.Siguiente();
+        a.Teclea(a.Caja(4), QStringLiteral("100"));
+        a.Elige_Gas(3);
+        a.Siguiente();
+        const QString mg = a.Caja(0)->text();
+        for (int i = 1; i < 4; ++i)
+            a.Teclea(a.Caja(i), QStringLiteral("2"));
+        a.Siguiente();
+        QVERIFY(!a.Caja(5)->text().isEmpty());
+        a.Siguiente();
+        QCOMPARE(a.Paso(), 0);
+        QCOMPARE(a.Foco(), QStringLiteral("Option2"));
+        QCOMPARE(a.Caja(5)->text(), QString());
+        QCOMPARE(a.Caja(5)->palette().color(QPalette::Base), QColor(0xAB212F));
+        QCOMPARE(a.Caja(5)->palette().color(QPalette::Text), QColor(0xF8D8DB));
+        QCOMPARE(a.Caja(4)->text(), QStringLiteral("100"));
+        QCOMPARE(a.Combo()->currentText(), QStringLiteral("CO2"));
+        QCOMPARE(a.Caja(0)->text(), mg);
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(a.Caja(i)->text(), QStringLiteral("2"));
+        QVERIFY(a.Control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
+    }
+
+    // Next on step 1 with an entry missing: the step stays and the duct box is untouched.
+    void paso_ppm_incompleto_data() {
+        QTest::addColumn<QString>("ppm");
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<QString>("gas_despues");
+        QTest::newRow("sin concentración") << ""
+                                           << "SO2"
+                                           << "SO2";
+        QTest::newRow("sin gas") << "100"
+                                 << ""
+                                 << "";
+        QTest::newRow("gas de blancos pegado") << "100"
+                                               << "   "
+                                               << "";
+        QTest::newRow("gas que no existe") << "100"
+                                           << "Xe"
+                                           << "";
+    }
+    void paso_ppm_incompleto() {
+        QFETCH(QString, ppm);
+        QFETCH(QString, gas);
+        QFETCH(QString, gas_despues);
+        Asistente a;
+        a.Caja(0)->setText(QStringLiteral("7"));
+        a.Siguiente();
+        a.Teclea(a.Caja(4), ppm);
+        a.Combo()->setEditText(gas);
+        QVERIFY(!a.menu->Valida_Paso_ppm());
+        QCOMPARE(a.Combo()->currentText(), gas_despues);
+        a.Siguiente();
+        QCOMPARE(a.Paso(), 1);
+        QCOMPARE(a.Caja(0)->text(), QStringLiteral("7"));
+        QCOMPARE(a.Caja(4)->text(), ppm);
+    }
+
+    void paso_ducto_incompleto_data() {
+        QTest::addColumn<int>("vacia");
+        for (int i = 0; i < 4; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("caja %1 vacía").arg(i))) << i;
+    }
+    void paso_ducto_incompleto() {
+        QFETCH(int, vacia);
+        Asistente a;
+        a.Clic(QStringLiteral("Option1"));
+        a.Siguiente();
+        for (int i = 0; i < 4; ++i)
+            if (i != vacia) a.Teclea(a.Caja(i), QStringLiteral("3"));
+        QVERIFY(!a.menu->Valida_Paso_Ducto());
+        a.Siguiente();
+        QCOMPARE(a.Paso(), 2);
+        QCOMPARE(a.Caja(5)->text(), QString());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(a.Caja(i)->text(), i == vacia ? QString() : QStringLiteral("3"));
+    }
+
+    // What typing leaves in a box: the key rule filters, the change rule empties what is not
+    // a number, and the boxes of steps 1 and 3 take nine characters.
+    void teclas_en_cajas_data() {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("el punto solo") << 0 << "."
+                                       << "";
+        QTest::newRow("cifra y punto") << 0 << "5."
+                                       << "5.";
+        QTest::newRow("decimal") << 1 << "5.25"
+                                 << "5.25";
+        QTest::newRow("segundo punto") << 1 << "5.2."
+                                       << "";
+        QTest::newRow("espacio solo") << 2 << " "
+                                      << "";
+        QTest::newRow("espacio al final") << 2 << "5 "
+                                          << "5 ";
+        QTest::newRow("espacio entre cifras") << 3 << "5 5"
+                                              << "";
+        QTest::newRow("letras de ambos tipos") << 0 << "a5bZ"
+                                               << "5";
+        QTest::newRow("signos y coma") << 1 << "-1+2,3"
+                                       << "123";
+        QTest::newRow("retroceso") << 3 << "12\b"
+                                   << "1";
+        QTest::newRow("ppm hasta nueve") << 4 << "1234567890"
+                                         << "123456789";
+        QTest::newRow("resultado hasta nueve") << 5 << "98765432101"
+                                               << "987654321";
+        QTest::newRow("ducto sin límite") << 1 << "12345678901234"
+                                          << "12345678901234";
+    }
+    void teclas_en_cajas() {
+        QFETCH(int, caja);
+        QFETCH(QString, teclas);
+        QFETCH(QString, texto);
+        Asistente a;
+        const int paso = caja == 4 ? 1 : caja == 5 ? 3 : 2;
+        a.menu->Muestra_Paso(static_cast<short>(paso));
+        a.Teclea(a.Caja(caja), teclas);
+        QCOMPARE(a.Caja(caja)->text(), texto);
+    }
+
+    // Keys that type nothing reach the box untouched.
+    void teclas_que_no_escriben() {
+        Asistente a;
+        a.Clic(QStringLiteral("Option1"));
+        a.Siguiente();
+        QLineEdit* caja = a.Caja(1);
+        a.Teclea(caja, QStringLiteral("123"));
+        QTest::keyClick(caja, Qt::Key_Home);
+        QTest::keyClick(caja, Qt::Key_Delete);
+        QCOMPARE(caja->text(), QStringLiteral("23"));
+        QTest::keyClick(caja, Qt::Key_End);
+        QTest::keyClick(caja, Qt::Key_Left);
+        QTest::keyClick(caja, Qt::Key_Shift);
+        QTest::keyClicks(caja, QStringLiteral("9"));
+        QCOMPARE(caja->text(), QStringLiteral("293"));
+        // Ctrl+V types a control character, which the filter drops: no paste by that key.
+        QGuiApplication::clipboard()->setText(QStringLiteral("4"));
+        QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(caja->text(), QStringLiteral("293"));
+    }
+
+    void teclas_en_el_gas_data() {
+        QTest::addColumn<int>("de_la_lista");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("CO2 elegido") << 3 << ""
+                                     << "CO2";
+        QTest::newRow("peso tecleado") << -1 << "44"
+                                       << "44";
+        QTest::newRow("letras no entran") << -1 << "SO"
+                                          << "";
+        QTest::newRow("nombre con una cifra") << 3 << "5"
+                                              << "";
+        QTest::newRow("retroceso deja CO") << 3 << "\b"
+                                           << "CO";
+        QTest::newRow("retroceso deja NO") << 1 << "\b"
+                                           << "";
+        QTest::newRow("punto solo") << -1 << "."
+                                    << "";
+    }
+    void teclas_en_el_gas() {
+        QFETCH(int, de_la_lista);
+        QFETCH(QString, teclas);
+        QFETCH(QString, texto);
+        Asistente a;
+        a.Siguiente();
+        if (de_la_lista >= 0) a.Elige_Gas(de_la_lista);
+        a.Teclea(a.Combo(), teclas);
+        QCOMPARE(a.Combo()->currentText(), texto);
+        QCOMPARE(a.Combo()->count(), 4);
+    }
+
+    // A paste meets the change rule alone, cut to the room the nine-character boxes have left.
+    void pegado_data() {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<bool>("por_menu");
+        QTest::addColumn<QString>("portapapeles");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("letras se van") << 1 << false << "abc"
+                                       << "";
+        QTest::newRow("negativo se queda") << 1 << false << "-5"
+                                           << "-5";
+        QTest::newRow("con blancos se queda") << 2 << true << " 12 "
+                                              << " 12 ";
+        QTest::newRow("ppm recortado por teclado") << 4 << false << "1234567890"
+                                                   << "123456789";
+        QTest::newRow("ppm recortado por menú") << 4 << true << "1234567890"
+                                                << "123456789";
+        QTest::newRow("resultado recortado por menú") << 5 << true << "98765432101"
+                                                      << "987654321";
+    }
+    void pegado() {
+        QFETCH(int, caja);
+        QFETCH(bool, por_menu);
+        QFETCH(QString, portapapeles);
+        QFETCH(QString, texto);
+        Asistente a;
+        a.menu->Muestra_Paso(static_cast<short>(caja == 4 ? 1 : caja == 5 ? 3 : 2));
+        QLineEdit* destino = a.Caja(caja);
+        destino->setFocus();
+        QGuiApplication::clipboard()->setText(portapapeles);
+        if (por_menu) {
+            bool pegado = false;
+            QTimer::singleShot(0, destino, [&pegado] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                for (QAction* accion : menu->actions()) {
+                    if (accion->text().startsWith(QStringLiteral("&Paste"))) {
+                        accion->trigger();
+                        pegado = true;
+                    }
+                }
+                menu->close();
+            });
+            QContextMenuEvent evento(QContextMenuEvent::Mouse, destino->rect().center(),
+                                     destino->mapToGlobal(destino->rect().center()));
+            QApplication::sendEvent(destino, &evento);
+            QVERIFY(pegado);
+        } else {
+            QTest::keyClick(destino, Qt::Key_Insert, Qt::ShiftModifier);
+        }
+        QCOMPARE(destino->text(), texto);
+    }
+
+    // Enter moves the focus by a queued Tab, after the key rule has returned, or leaves the
+    // step from the last box of steps 1 and 2.
+    void enter_data() {
+        QTest::addColumn<int>("paso");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("ppm");
+        QTest::addColumn<bool>("ducto_lleno");
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<int>("paso_despues");
+        QTest::newRow("opción elegida") << 0 << "Option2"
+                                        << "" << false << "Option2" << 0;
+        QTest::newRow("ppm al gas") << 1 << "txtCantid(4)"
+                                    << "100" << false << "Combo1" << 1;
+        QTest::newRow("gas sin concentración") << 1 << "Combo1"
+                                               << "" << false << "txtCantid(4)" << 1;
+        QTest::newRow("concentración sin gas") << 1 << "Combo1"
+                                               << "100" << false << "Combo1" << 1;
+        QTest::newRow("caja 0 a la 1") << 2 << "txtCantid(0)"
+                                       << "" << true << "txtCantid(1)" << 2;
+        QTest::newRow("caja 1 a la 2") << 2 << "txtCantid(1)"
+                                       << "" << true << "txtCantid(2)" << 2;
+        QTest::newRow("caja 2 a la 3") << 2 << "txtCantid(2)"
+                                       << "" << true << "txtCantid(3)" << 2;
+        QTest::newRow("horas con cajas vacías") << 2 << "txtCantid(3)"
+                                                << "" << false << "txtCantid(3)" << 2;
+        QTest::newRow("horas con todo") << 2 << "txtCantid(3)"
+                                        << "" << true << "" << 3;
+        QTest::newRow("resultado") << 3 << "txtCantid(5)"
+                                   << "" << false << "txtCantid(5)" << 3;
+    }
+    void enter() {
+        QFETCH(int, paso);
+        QFETCH(QString, control);
+        QFETCH(QString, ppm);
+        QFETCH(bool, ducto_lleno);
+        QFETCH(QString, foco);
+        QFETCH(int, paso_despues);
+        Asistente a;
+        a.Caja(4)->setText(ppm);
+        if (ducto_lleno)
+            for (int i = 0; i < 4; ++i)
+                a.Caja(i)->setText(QStringLiteral("2"));
+        else
+            a.Caja(3)->setText(QStringLiteral("2"));
+        a.menu->Muestra_Paso(static_cast<short>(paso));
+        QWidget* origen = a.Control(control);
+        origen->setFocus();
+        QTest::keyClick(origen, Qt::Key_Return);
+        // The Tab is queued: the rule has returned and the focus has not moved yet.
+        if (paso_despues == paso) QCOMPARE(a.Foco(), control);
+        QCoreApplication::processEvents();
+        QCOMPARE(a.Paso(), paso_despues);
+        if (!foco.isEmpty()) QCOMPARE(a.Foco(), foco);
+    }
+
+    void enter_en_el_gas_completo_avanza() {
+        Asistente a;
+        a.Enter(a.Control(QStringLiteral("Option2")));
+        a.Siguiente();
+        a.Teclea(a.Caja(4), QStringLiteral("100"));
+        a.Enter(a.Caja(4));
+        QCOMPARE(a.Foco(), QStringLiteral("Combo1"));
+        QTest::keyClick(a.Combo(), Qt::Key_Down);
+        QCOMPARE(a.Combo()->currentText(), QStringLiteral("SO2"));
+        a.Enter(a.Combo());
+        QCOMPARE(a.Paso(), 2);
+        QCOMPARE(a.Foco(), QStringLiteral("txtCantid(0)"));
+        QCOMPARE(a.Caja(0)->text(), QStringLiteral("261.59358554305"));
+        QCOMPARE(a.Combo()->count(), 4);
+    }
+
+    // A failed calculation shows no number: the receiving box is emptied, the next step stays
+    // shown and the log gets the procedure's name with the failure.
+    void fallo_al_calcular_data() {
+        QTest::addColumn<bool>("con_ajustes");
+        QTest::addColumn<QString>("velocidad");
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<int>("paso");
+        QTest::addColumn<QByteArray>("registro");
+        QTest::newRow("ppm sin archivo de ajustes")
+            << false << "" << 0 << 2 << QByteArray("Convierte_ppmno hay volumen molar v");
+        QTest::newRow("cifra que no cabe en un double")
+            << true << QString(QStringLiteral("1") + QString(400, u'0')) << 5 << 3
+            << QByteArray("Calcular_masaDesbordamiento   ");
+        QTest::newRow("producto que desborda")
+            << true << "1E300" << 5 << 3 << QByteArray("Calcular_masaDesbordamiento   ");
+    }
+    void fallo_al_calcular() {
+        QFETCH(bool, con_ajustes);
+        QFETCH(QString, velocidad);
+        QFETCH(int, caja);
+        QFETCH(int, paso);
+        QFETCH(QByteArray, registro);
+        Asistente a(con_ajustes);
+        a.Caja(4)->setText(QStringLiteral("100"));
+        a.Elige_Gas(0);
+        for (int i = 0; i < 4; ++i)
+            a.Caja(i)->setText(QStringLiteral("3"));
+        a.Caja(5)->setText(QStringLiteral("3"));
+        if (!velocidad.isEmpty()) {
+            a.Caja(1)->setText(velocidad);
+            QCOMPARE(a.Caja(1)->text(), velocidad);
+            a.Caja(0)->setText(QStringLiteral("1E300"));
+            a.Clic(QStringLiteral("Option1"));
+        }
+        a.Siguiente();
+        a.Siguiente();
+        QCOMPARE(a.Paso(), paso);
+        QCOMPARE(a.Caja(caja)->text(), QString());
+        const std::string log = a.programa.Lee(Nombre_Bitacora);
+        QVERIFY2(log.rfind(registro.toStdString(), 0) == 0, log.c_str());
+        QCOMPARE(std::count(log.begin(), log.end(), '\n'), 1);
+    }
+
+    // Hidden and shown again, as the initial-values window does, the wizard is as it was.
+    void vuelve_como_estaba() {
+        Asistente a;
+        a.Clic(QStringLiteral("Option1"));
+        a.Caja(4)->setText(QStringLiteral("12"));
+        a.menu->hide();
+        a.menu->show();
+        QVERIFY(QTest::qWaitForWindowExposed(a.menu.get()));
+        QCOMPARE(a.Paso(), 0);
+        QVERIFY(a.Control<QRadioButton>(QStringLiteral("Option1"))->isChecked());
+        QCOMPARE(a.Caja(4)->text(), QStringLiteral("12"));
+        QCOMPARE(a.menu->frameGeometry().size(), QSize(445, 229));
+    }
+
+    void cerrar_no_se_niega() {
+        Asistente a;
+        QVERIFY(a.menu->close());
+        QVERIFY(!a.menu->isVisible());
+    }
+};
+
+QTEST_MAIN(Prueba_frmMenu)
+#include "prueba_frmMenu.moc"

@@ -1,0 +1,743 @@
+// The initial-values dialog on its own: its window and controls, the two temperature fields
+// writing into each other, reverting, saving and every way of closing. A plain window with one
+// text box stands in for the window the dialog is opened from.
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "calc/formulas.h"
+#include "calc/numeros.h"
+#include "programa_temporal.h"
+#include "ui/comun/controles.h"
+#include "ui/valores/frmValoresConversion.h"
+
+namespace {
+
+const Formato Punto{".", ","};
+const Formato Coma{",", "."};
+
+// The shipped settings file with one text replaced.
+std::string Dat_Con(const std::string& antes, const std::string& despues) {
+    std::string dat = Dat_De_Fabrica();
+    const auto donde = dat.find(antes);
+    if (donde != std::string::npos) dat.replace(donde, antes.size(), despues);
+    return dat;
+}
+
+// True when some pixel of the rectangle is within a few steps of the colour in each channel.
+bool Hay_Color(const QImage& imagen, const QRect& zona, QColor color, int margen = 12) {
+    for (int y = zona.top(); y <= zona.bottom(); ++y) {
+        for (int x = zona.left(); x <= zona.right(); ++x) {
+            const QColor pixel = imagen.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) <= margen &&
+                std::abs(pixel.green() - color.green()) <= margen &&
+                std::abs(pixel.blue() - color.blue()) <= margen)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class Prueba_Valores : public QObject {
+    Q_OBJECT
+
+    // The window the dialog comes from, with a text of its own that must survive the visit.
+    QWidget* menu_ = nullptr;
+    QLineEdit* caja_menu_ = nullptr;
+
+    frmValoresConversion* Abre() {
+        frmValoresConversion* dialogo = frmValoresConversion::Abre(menu_);
+        if (!QTest::qWaitForWindowActive(dialogo)) qWarning("the dialog did not become active");
+        return dialogo;
+    }
+
+    static QLineEdit* Caja(QWidget* dialogo, const QString& nombre) {
+        auto* caja = dialogo->findChild<QLineEdit*>(nombre);
+        if (!caja) qFatal("no text box %s", qPrintable(nombre));
+        return caja;
+    }
+    static QLineEdit* Campo(QWidget* dialogo, int i) {
+        return Caja(dialogo, QStringLiteral("txtCantid(%1)").arg(i));
+    }
+    static QLineEdit* Celsius(QWidget* dialogo) { return Caja(dialogo, QStringLiteral("Text1")); }
+    static QString Etiqueta(const QLineEdit* caja) { return frmValoresConversion::Etiqueta(caja); }
+
+    static void Pulsa(QWidget* dialogo, const char* imagen) {
+        auto* boton = dialogo->findChild<comun::Imagen*>(QLatin1String(imagen));
+        QVERIFY(boton);
+        QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(20, 20));
+    }
+
+    // Tab into a field from the one before it, as a user reaches it.
+    static void Entra_Con_Tab(QWidget* dialogo, QLineEdit* destino) {
+        for (int vueltas = 0; vueltas < 6 && QApplication::focusWidget() != destino; ++vueltas)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), destino);
+        Q_UNUSED(dialogo);
+    }
+
+    // One step of the user: "\b" is Backspace, "=text" pastes the text in one piece over the
+    // selection, anything else is typed key by key.
+    static void Teclea(QLineEdit* caja, const QString& paso) {
+        if (paso == QLatin1String("\b"))
+            QTest::keyClick(caja, Qt::Key_Backspace);
+        else if (paso.startsWith(QLatin1Char('=')))
+            caja->insert(paso.mid(1));
+        else
+            QTest::keyClicks(caja, paso);
+    }
+
+    // Waits until the closed dialog is gone.
+    static void Espera_Descarte(const QPointer<frmValoresConversion>& dialogo) {
+        QTRY_VERIFY_WITH_TIMEOUT(dialogo.isNull(), 2000);
+    }
+
+  private Q_SLOTS:
+    void init() {
+        Fija_Formato(Punto);
+        VolumenMolar = 0;
+        menu_ = new QWidget;
+        menu_->setWindowTitle(QStringLiteral("menú"));
+        caja_menu_ = new QLineEdit(QStringLiteral("100"), menu_);
+        menu_->resize(300, 200);
+        menu_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(menu_));
+    }
+    void cleanup() {
+        if (frmValoresConversion* abierto = frmValoresConversion::Abierto()) delete abierto;
+        delete menu_;
+        menu_ = nullptr;
+        Fija_Formato(Punto);
+    }
+
+    // The window: a fixed tool window of the given client size, centred, with the background
+    // picture at the outer size beneath everything.
+    void ventana_fija_y_centrada() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        QCOMPARE(dialogo->windowTitle(), QStringLiteral("Valores iniciales"));
+        const Qt::WindowFlags banderas = dialogo->windowFlags();
+        QCOMPARE(banderas & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(banderas & Qt::CustomizeWindowHint);
+        QVERIFY(banderas & Qt::WindowTitleHint);
+        QVERIFY(banderas & Qt::WindowCloseButtonHint);
+        QVERIFY(!(banderas & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(banderas & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(dialogo->size(), QSize(393, 239));
+        QCOMPARE(dialogo->minimumSize(), QSize(393, 239));
+        QCOMPARE(dialogo->maximumSize(), QSize(393, 239));
+        QVERIFY(dialogo->parentWidget() == nullptr);
+
+        const QPoint centro = dialogo->screen()->availableGeometry().center();
+        QVERIFY2((dialogo->frameGeometry().center() - centro).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2")
+                                .arg(dialogo->frameGeometry().center().x())
+                                .arg(dialogo->frameGeometry().center().y())));
+
+        auto* fondo = dialogo->findChild<comun::Imagen*>(QStringLiteral("imgFondo"));
+        QVERIFY(fondo);
+        QVERIFY(!fondo->Dibujo_Actual().Vacio());
+        QCOMPARE(fondo->geometry(), QRect(QPoint(0, 0), dialogo->frameGeometry().size()));
+        QVERIFY(fondo->width() >= 393 && fondo->height() >= 239);
+        // The first child is drawn first: everything else lies above it.
+        QCOMPARE(dialogo->children().constFirst(), fondo);
+
+        // The top edge of the client area shows the deep magenta of the picture, the middle
+        // nearly white; the controls sit on top of it.
+        const QImage imagen = dialogo->grab().toImage();
+        const QColor arriba = imagen.pixelColor(390, 1);
+        QVERIFY2(arriba.red() > 110 && arriba.green() < 60 && arriba.blue() > 80,
+                 qPrintable(arriba.name()));
+        const QColor medio = imagen.pixelColor(390, 125);
+        QVERIFY2(medio.red() > 230 && medio.green() > 200 && medio.blue() > 225,
+                 qPrintable(medio.name()));
+    }
+
+    // Every control where the layout puts it, with its colours, alignment and lock.
+    void cajas_de_la_tabla_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QRect>("lugar");
+        QTest::addColumn<QColor>("texto");
+        QTest::addColumn<bool>("a_la_derecha");
+        QTest::addColumn<bool>("bloqueada");
+        const QColor valor(0x9C, 0x10, 0x79);
+        QTest::newRow("R") << "txtCantid(0)" << QRect(8, 48, 177, 19) << valor << true << true;
+        QTest::newRow("moles") << "txtCantid(1)" << QRect(8, 96, 177, 19) << valor << true << true;
+        QTest::newRow("kelvin") << "txtCantid(2)" << QRect(8, 144, 177, 19) << valor << true
+                                << false;
+        QTest::newRow("presion") << "txtCantid(3)" << QRect(8, 184, 177, 19) << valor << true
+                                 << false;
+        QTest::newRow("celsius") << "Text1" << QRect(224, 144, 105, 19) << QColor(0xCA, 0x13, 0x41)
+                                 << false << false;
+    }
+    void cajas_de_la_tabla() {
+        QFETCH(QString, nombre);
+        QFETCH(QRect, lugar);
+        QFETCH(QColor, texto);
+        QFETCH(bool, a_la_derecha);
+        QFETCH(bool, bloqueada);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* caja = Caja(dialogo, nombre);
+        QCOMPARE(caja->geometry(), lugar);
+        QCOMPARE(caja->isReadOnly(), bloqueada);
+        QCOMPARE(caja->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        QCOMPARE(bool(caja->alignment() & Qt::AlignRight), a_la_derecha);
+        QCOMPARE(bool(caja->alignment() & Qt::AlignLeft), !a_la_derecha);
+        QVERIFY(!caja->accessibleName().isEmpty());
+
+        // As drawn: white inside, the text in its colour, on the side it is aligned to.
+        caja->setText(QStringLiteral("8888"));
+        dialogo->setFocus();
+        const QImage imagen = dialogo->grab(lugar).toImage();
+        QCOMPARE(imagen.pixelColor(lugar.width() / 2, lugar.height() / 2), QColor(Qt::white));
+        const int mitad = lugar.width() / 2;
+        const QRect lado_del_texto = a_la_derecha ? QRect(mitad, 2, mitad - 2, lugar.height() - 4)
+                                                  : QRect(2, 2, mitad - 2, lugar.height() - 4);
+        const QRect otro_lado = a_la_derecha ? QRect(2, 2, mitad - 2, lugar.height() - 4)
+                                             : QRect(mitad, 2, mitad - 2, lugar.height() - 4);
+        QVERIFY(Hay_Color(imagen, lado_del_texto, texto));
+        QVERIFY(!Hay_Color(imagen, otro_lado, texto));
+    }
+
+    void rotulos_de_la_tabla_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QPoint>("lugar");
+        QTest::addColumn<int>("ancho_fijo");  // word wrap keeps the width; 0 fits the caption
+        QTest::addColumn<bool>("negro");
+        QTest::newRow("descripcion de R")
+            << "lblTipoValores(0)"
+            << QString::fromUtf8(
+                   "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)")
+            << QPoint(8, 8) << 228 << true;
+        QTest::newRow("descripcion de moles")
+            << "lblTipoValores(1)" << QString::fromUtf8("Número de mol-gramos del gas.")
+            << QPoint(8, 80) << 240 << true;
+        QTest::newRow("descripcion de temperatura")
+            << "lblTipoValores(2)"
+            << "Grados Kelvin" << QPoint(8, 128) << 0 << true;
+        QTest::newRow("descripcion de presion")
+            << "lblTipoValores(3)" << QString::fromUtf8("Presión en atmósferas") << QPoint(8, 168)
+            << 0 << true;
+        QTest::newRow("unidad de R") << "lblUnidad(0)" << QString::fromUtf8("(l · atm)/(°K · mol)")
+                                     << QPoint(192, 48) << 0 << false;
+        QTest::newRow("unidad de moles") << "lblUnidad(1)"
+                                         << "mol" << QPoint(192, 96) << 0 << false;
+        QTest::newRow("unidad kelvin")
+            << "lblUnidad(2)" << QString::fromUtf8("°K") << QPoint(192, 144) << 0 << false;
+        QTest::newRow("unidad de presion") << "lblUnidad(3)"
+                                           << "atm" << QPoint(192, 184) << 0 << false;
+        QTest::newRow("unidad celsius")
+            << "Label1" << QString::fromUtf8("°C") << QPoint(336, 144) << 0 << false;
+    }
+    void rotulos_de_la_tabla() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, texto);
+        QFETCH(QPoint, lugar);
+        QFETCH(int, ancho_fijo);
+        QFETCH(bool, negro);
+        Programa_Temporal programa;
+        frmValoresConversion* dialogo = Abre();
+        auto* rotulo = dialogo->findChild<QLabel*>(nombre);
+        QVERIFY(rotulo);
+        QCOMPARE(rotulo->text(), texto);
+        QCOMPARE(rotulo->pos(), lugar);
+        QCOMPARE(rotulo->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!rotulo->autoFillBackground());
+        if (ancho_fijo) {
+            QCOMPARE(rotulo->width(), ancho_fijo);
+            QCOMPARE(rotulo->height(), rotulo->heightForWidth(ancho_fijo));
+        } else {
+            QCOMPARE(rotulo->size(), rotulo->sizeHint());
+        }
+        const QColor esperado =
+            negro ? QColor(Qt::black) : QApplication::palette().color(QPalette::WindowText);
+        QCOMPARE(rotulo->palette().color(QPalette::WindowText), esperado);
+        // A label never covers a text box: the boxes are above the labels.
+        for (int i = 0; i < frmValoresConversion::Campos; ++i) {
+            QLineEdit* campo = Campo(dialogo, i);
+            if (!rotulo->geometry().intersects(campo->geometry())) continue;
+            const auto hijos = dialogo->children();
+            QVERIFY(hijos.indexOf(rotulo) < hijos.indexOf(campo));
+        }
+    }
+
+    void imagenes_de_la_tabla_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QRect>("lugar");
+        QTest::addColumn<QString>("consejo");
+        QTest::newRow("guardar") << "imgOk" << QRect(272, 184, 49, 49) << "Guardar cambios";
+        QTest::newRow("regresar") << "imgRegresar" << QRect(336, 184, 49, 49) << "Regresar";
+    }
+    void imagenes_de_la_tabla() {
+        QFETCH(QString, nombre);
+        QFETCH(QRect, lugar);
+        QFETCH(QString, consejo);
+        Programa_Temporal programa;
+        frmValoresConversion* dialogo = Abre();
+        auto* imagen = dialogo->findChild<comun::Imagen*>(nombre);
+        QVERIFY(imagen);
+        QCOMPARE(imagen->geometry(), lugar);
+        QCOMPARE(imagen->toolTip(), consejo);
+        QCOMPARE(imagen->accessibleName(), consejo);
+        QCOMPARE(imagen->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!imagen->Dibujo_Actual().Vacio());
+        // The picture is drawn, stretched, in blue.
+        const QImage pintado = dialogo->grab(lugar).toImage();
+        const QColor centro = pintado.pixelColor(lugar.width() / 2, lugar.height() / 2);
+        const QColor izquierda = pintado.pixelColor(lugar.width() / 4, lugar.height() / 2);
+        QVERIFY2(std::max(centro.blue(), izquierda.blue()) > 150 &&
+                     std::min(centro.red(), izquierda.red()) < 150,
+                 qPrintable(centro.name() + izquierda.name()));
+    }
+
+    // Tab goes down the four value fields, then to the Celsius field, and round again.
+    void orden_de_tabulacion() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        const QStringList orden = {"txtCantid(1)", "txtCantid(2)", "txtCantid(3)", "Text1",
+                                   "txtCantid(0)"};
+        QCOMPARE(QApplication::focusWidget(), Campo(dialogo, 0));
+        for (const QString& siguiente : orden) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), siguiente);
+        }
+    }
+
+    // Opening hides the window it comes from, shows the stored texts with their tags, the
+    // Celsius equivalent and the focus in R.
+    void abre_con_los_valores_del_archivo() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        QVERIFY(!menu_->isVisible());
+        QVERIFY(dialogo->isVisible());
+        QCOMPARE(frmValoresConversion::Abierto(), dialogo);
+        const QStringList textos = {"0.08205746", "1", "298.15", "1"};
+        for (int i = 0; i < frmValoresConversion::Campos; ++i) {
+            QCOMPARE(Campo(dialogo, i)->text(), textos[i]);
+            QCOMPARE(Etiqueta(Campo(dialogo, i)), textos[i]);
+        }
+        QCOMPARE(Celsius(dialogo)->text(), QStringLiteral("25"));
+        QCOMPARE(Etiqueta(Celsius(dialogo)), QString());
+        QCOMPARE(QApplication::focusWidget(), Campo(dialogo, 0));
+        QVERIFY(!dialogo->Hay_Cambios());
+        // A second request while it is open loads the same one dialog again.
+        QCOMPARE(frmValoresConversion::Abre(menu_), dialogo);
+    }
+
+    // Typing in the Celsius field writes the kelvin field through the transfer marker; what is
+    // not a number there is left as typed and changes nothing.
+    void celsius_escribe_kelvin_data() {
+        QTest::addColumn<bool>("coma");
+        QTest::addColumn<QStringList>("pasos");
+        QTest::addColumn<QStringList>("kelvin");  // after each step
+        QTest::newRow("3 y luego 0")
+            << false << QStringList{"3", "0"} << QStringList{"276.15", "303.15"};
+        QTest::newRow("negativo") << false << QStringList{"-", "4", "0"}
+                                  << QStringList{"298.15", "269.15", "233.15"};
+        QTest::newRow("decimales") << false << QStringList{"2", "5", ".", "5"}
+                                   << QStringList{"275.15", "298.15", "298.15", "298.65"};
+        QTest::newRow("coma decimal") << true << QStringList{"2", "5", ",", "5"}
+                                      << QStringList{"275,15", "298,15", "298,15", "298,65"};
+        QTest::newRow("letras") << false << QStringList{"a", "b"}
+                                << QStringList{"298.15", "298.15"};
+        QTest::newRow("numero y letra")
+            << false << QStringList{"7", "x"} << QStringList{"280.15", "280.15"};
+        QTest::newRow("mas alla de un double")
+            << false << QStringList{"=1e400"} << QStringList{"298.15"};
+        // The Celsius field reads its text by the locale: the group separator is no decimal point.
+        QTest::newRow("separador de miles")
+            << false << QStringList{"=1,000"} << QStringList{"1273.15"};
+        QTest::newRow("tecleado hasta pasarse")
+            << false << QStringList{"1e40", "0"} << QStringList{"1E+40", "1E+40"};
+    }
+    void celsius_escribe_kelvin() {
+        QFETCH(bool, coma);
+        QFETCH(QStringList, pasos);
+        QFETCH(QStringList, kelvin);
+        Fija_Formato(coma ? Coma : Punto);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* celsius = Celsius(dialogo);
+        Entra_Con_Tab(dialogo, celsius);
+        // Clearing changes nothing: an empty text is not a number.
+        celsius->selectAll();
+        QTest::keyClick(celsius, Qt::Key_Backspace);
+        QCOMPARE(celsius->text(), QString());
+        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298.15"));
+        QString escrito;
+        for (int paso = 0; paso < pasos.size(); ++paso) {
+            Teclea(celsius, pasos[paso]);
+            escrito += pasos[paso].startsWith(QLatin1Char('=')) ? pasos[paso].mid(1) : pasos[paso];
+            QCOMPARE(celsius->text(), escrito);
+            QCOMPARE(Campo(dialogo, 2)->text(), kelvin[paso]);
+            QCOMPARE(Etiqueta(celsius), QString());
+            QCOMPARE(Etiqueta(Campo(dialogo, 2)), QStringLiteral("298.15"));
+        }
+    }
+
+    // Typing over the selected kelvin text writes the Celsius field; a text that is not a
+    // number there gives way at once to the text loaded at opening.
+    void kelvin_escribe_celsius_data() {
+        QTest::addColumn<QString>("temperatura");  // as stored
+        QTest::addColumn<QStringList>("pasos");
+        QTest::addColumn<QStringList>("kelvin");
+        QTest::addColumn<QStringList>("celsius");
+        QTest::newRow("3, 0 y 0") << "298.15" << QStringList{"3", "0", "0"}
+                                  << QStringList{"3", "30", "300"}
+                                  << QStringList{"-270.15", "-243.15", "26.85"};
+        QTest::newRow("borrado entero")
+            << "298.15" << QStringList{"\b"} << QStringList{"298.15"} << QStringList{"25"};
+        QTest::newRow("solo un menos")
+            << "298.15" << QStringList{"-"} << QStringList{"298.15"} << QStringList{"25"};
+        QTest::newRow("solo un punto")
+            << "298.15" << QStringList{"."} << QStringList{"298.15"} << QStringList{"25"};
+        QTest::newRow("una letra")
+            << "298.15" << QStringList{"k"} << QStringList{"298.15"} << QStringList{"25"};
+        QTest::newRow("cifras y luego letra")
+            << "298.15" << QStringList{"3", "1", "x"} << QStringList{"3", "31", "298.15"}
+            << QStringList{"-270.15", "-242.15", "25"};
+        QTest::newRow("pegado mas alla de un double")
+            << "298.15" << QStringList{"=1e400"} << QStringList{"298.15"} << QStringList{"25"};
+        // The kelvin field reads its text by the value of a text: the comma ends the number.
+        QTest::newRow("pegado con coma en vez de punto")
+            << "298.15" << QStringList{"=300,5"} << QStringList{"300,5"} << QStringList{"26.85"};
+        QTest::newRow("sin temperatura guardada")
+            << "" << QStringList{"5", "\b"} << QStringList{"5", ""}
+            << QStringList{"-268.15", "-273.15"};
+    }
+    void kelvin_escribe_celsius() {
+        QFETCH(QString, temperatura);
+        QFETCH(QStringList, pasos);
+        QFETCH(QStringList, kelvin);
+        QFETCH(QStringList, celsius);
+        Programa_Temporal programa;
+        programa.Escribe("dat",
+                         Dat_Con("temperatura=298.15", "temperatura=" + temperatura.toStdString()));
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* campo = Campo(dialogo, 2);
+        Entra_Con_Tab(dialogo, campo);
+        QCOMPARE(campo->selectedText(), temperatura);
+        for (int paso = 0; paso < pasos.size(); ++paso) {
+            Teclea(campo, pasos[paso]);
+            QCOMPARE(campo->text(), kelvin[paso]);
+            QCOMPARE(Celsius(dialogo)->text(), celsius[paso]);
+            QCOMPARE(Etiqueta(campo), temperatura);
+            QCOMPARE(Etiqueta(Celsius(dialogo)), QString());
+        }
+    }
+
+    // A value field gaining the focus, by Tab or by the mouse, has its whole text selected, so
+    // the next key replaces it; the Celsius field selects nothing, however it is reached.
+    void foco_selecciona_todo_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("con_raton");
+        QTest::addColumn<bool>("selecciona");
+        for (int i = 0; i < frmValoresConversion::Campos; ++i) {
+            const QString nombre = QStringLiteral("txtCantid(%1)").arg(i);
+            QTest::addRow("campo %d con tab", i) << nombre << false << true;
+            QTest::addRow("campo %d con raton", i) << nombre << true << true;
+        }
+        QTest::newRow("celsius con tab") << "Text1" << false << false;
+        QTest::newRow("celsius con raton") << "Text1" << true << false;
+    }
+    void foco_selecciona_todo() {
+        QFETCH(QString, nombre);
+        QFETCH(bool, con_raton);
+        QFETCH(bool, selecciona);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* campo = Caja(dialogo, nombre);
+        QVERIFY(!campo->text().isEmpty());
+        if (con_raton) {
+            QLineEdit* otro = campo == Celsius(dialogo) ? Campo(dialogo, 3) : Celsius(dialogo);
+            otro->setFocus(Qt::OtherFocusReason);
+            QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(campo->width() - 10, 9));
+            QCOMPARE(QApplication::focusWidget(), campo);
+        } else {
+            Entra_Con_Tab(dialogo, campo);
+        }
+        QCOMPARE(campo->selectedText(), selecciona ? campo->text() : QString());
+        // Without a selection the next key adds to the text instead of replacing it.
+        const QString antes = campo->text();
+        if (!campo->isReadOnly()) {
+            QTest::keyClick(campo, Qt::Key_9);
+            QCOMPARE(campo->text() == QStringLiteral("9"), selecciona);
+            QCOMPARE(campo->text().size(), selecciona ? 1 : antes.size() + 1);
+            if (!selecciona) {
+                QTest::keyClick(campo, Qt::Key_Backspace);
+                QCOMPARE(campo->text(), antes);
+            }
+        }
+        // A second click in the field that has the focus places the cursor as usual.
+        QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(campo->width() - 10, 9));
+        QCOMPARE(campo->selectedText(), QString());
+    }
+
+    // R and the moles are shown, not edited: typing, deleting and pasting change nothing.
+    void campos_bloqueados_data() {
+        QTest::addColumn<int>("indice");
+        QTest::newRow("R") << 0;
+        QTest::newRow("moles") << 1;
+    }
+    void campos_bloqueados() {
+        QFETCH(int, indice);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* campo = Campo(dialogo, indice);
+        Entra_Con_Tab(dialogo, campo);
+        const QString antes = campo->text();
+        QTest::keyClicks(campo, QStringLiteral("42"));
+        QTest::keyClick(campo, Qt::Key_Backspace);
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(campo->text(), antes);
+        QVERIFY(!dialogo->Hay_Cambios());
+    }
+
+    // Every way of closing hides the dialog, brings back the window it came from unchanged and
+    // discards the dialog with its unsaved edits; the file is not touched.
+    void cada_cierre_data() {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("imagen regresar") << "imgRegresar";
+        QTest::newRow("esc en R") << "txtCantid(0)";
+        QTest::newRow("esc en moles") << "txtCantid(1)";
+        QTest::newRow("esc en kelvin") << "txtCantid(2)";
+        QTest::newRow("esc en presion") << "txtCantid(3)";
+        QTest::newRow("boton cerrar de la barra") << "barra";
+    }
+    void cada_cierre() {
+        QFETCH(QString, como);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        QPointer<frmValoresConversion> dialogo = Abre();
+        QTest::keyClicks(Campo(dialogo, 3), QStringLiteral("2"));
+        QVERIFY(dialogo->Hay_Cambios());
+        if (como == QLatin1String("imgRegresar")) {
+            Pulsa(dialogo, "imgRegresar");
+        } else if (como == QLatin1String("barra")) {
+            dialogo->windowHandle()->close();
+        } else {
+            QLineEdit* campo = Caja(dialogo, como);
+            campo->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(campo, Qt::Key_Escape);
+        }
+        QVERIFY(dialogo.isNull() || !dialogo->isVisible());
+        QVERIFY(menu_->isVisible());
+        QCOMPARE(caja_menu_->text(), QStringLiteral("100"));
+        Espera_Descarte(dialogo);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(frmValoresConversion::Abierto(), nullptr);
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+    }
+
+    // Esc in the Celsius field does nothing at all.
+    void esc_en_celsius_no_cierra() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        QPointer<frmValoresConversion> dialogo = Abre();
+        QLineEdit* celsius = Celsius(dialogo);
+        celsius->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(celsius, Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(!dialogo.isNull());
+        QVERIFY(dialogo->isVisible());
+        QVERIFY(!menu_->isVisible());
+        QCOMPARE(celsius->text(), QStringLiteral("25"));
+    }
+
+    // An opening that comes before the closed dialog is gone makes a new one: the closed one
+    // must not be shown again only to be deleted on the screen, leaving no window at all.
+    void abrir_antes_del_descarte() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        QPointer<frmValoresConversion> primero = Abre();
+        Pulsa(primero, "imgRegresar");
+        QPointer<frmValoresConversion> segundo = frmValoresConversion::Abre(menu_);
+        QVERIFY(segundo != primero);
+        Espera_Descarte(primero);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!segundo.isNull());
+        QVERIFY(segundo->isVisible());
+        QVERIFY(!menu_->isVisible());
+        QCOMPARE(frmValoresConversion::Abierto(), segundo.data());
+        QCOMPARE(Campo(segundo, 2)->text(), QStringLiteral("298.15"));
+    }
+
+    // Each opening reads the file as it is then: edits that were not saved are gone.
+    void reabrir_lee_el_archivo_de_nuevo() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        QPointer<frmValoresConversion> primero = Abre();
+        QLineEdit* kelvin = Campo(primero, 2);
+        Entra_Con_Tab(primero, kelvin);
+        QTest::keyClicks(kelvin, QStringLiteral("310"));
+        QCOMPARE(Celsius(primero)->text(), QStringLiteral("36.85"));
+        Pulsa(primero, "imgRegresar");
+        Espera_Descarte(primero);
+        if (QTest::currentTestFailed()) return;
+
+        frmValoresConversion* segundo = Abre();
+        QCOMPARE(Campo(segundo, 2)->text(), QStringLiteral("298.15"));
+        QCOMPARE(Celsius(segundo)->text(), QStringLiteral("25"));
+        QVERIFY(!segundo->Hay_Cambios());
+        Pulsa(segundo, "imgRegresar");
+        Espera_Descarte(segundo);
+        if (QTest::currentTestFailed()) return;
+
+        programa.Escribe("dat", Dat_Con("presion=1", "presion=0.75"));
+        frmValoresConversion* tercero = Abre();
+        QCOMPARE(Campo(tercero, 3)->text(), QStringLiteral("0.75"));
+        QCOMPARE(QApplication::focusWidget(), Campo(tercero, 0));
+    }
+
+    // A stored value that is not a number opens as an empty field whose tag keeps the stored
+    // text, so there is a change at once and a save writes the empty text for that key.
+    void valor_guardado_no_numerico_data() {
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("celsius");
+        QTest::newRow("R con palabra") << "R=0.08205746"
+                                       << "R=mucho" << 0 << "25";
+        QTest::newRow("presion con palabra") << "presion=1"
+                                             << "presion=alta" << 3 << "25";
+        QTest::newRow("temperatura con palabra") << "temperatura=298.15"
+                                                 << "temperatura=tibia" << 2 << "-273.15";
+        QTest::newRow("temperatura con solo un punto") << "temperatura=298.15"
+                                                       << "temperatura=." << 2 << "-273.15";
+    }
+    void valor_guardado_no_numerico() {
+        QFETCH(QString, clave);
+        QFETCH(QString, guardado);
+        QFETCH(int, indice);
+        QFETCH(QString, celsius);
+        Programa_Temporal programa;
+        const std::string dat = Dat_Con(clave.toStdString(), guardado.toStdString());
+        programa.Escribe("dat", dat);
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* campo = Campo(dialogo, indice);
+        QCOMPARE(campo->text(), QString());
+        QCOMPARE(Etiqueta(campo), guardado.section(QLatin1Char('='), 1));
+        QCOMPARE(Celsius(dialogo)->text(), celsius);
+        QVERIFY(dialogo->Hay_Cambios());
+        Pulsa(dialogo, "imgOk");
+        const std::string vacio = clave.section(QLatin1Char('='), 0, 0).toStdString() + "=\r\n";
+        QCOMPARE(programa.Lee("dat"), Dat_Con(clave.toStdString() + "\r\n", vacio));
+    }
+
+    // Without a settings file everything opens empty, and a save writes nothing.
+    void sin_archivo_de_ajustes() {
+        Programa_Temporal programa;
+        Carga_Valores_Iniciales();
+        QCOMPARE(VolumenMolar, -1.0);
+        frmValoresConversion* dialogo = Abre();
+        for (int i = 0; i < frmValoresConversion::Campos; ++i) {
+            QCOMPARE(Campo(dialogo, i)->text(), QString());
+            QCOMPARE(Etiqueta(Campo(dialogo, i)), QString());
+        }
+        QCOMPARE(Celsius(dialogo)->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), Campo(dialogo, 0));
+        QTest::keyClicks(Campo(dialogo, 3), QStringLiteral("2"));
+        QVERIFY(dialogo->Hay_Cambios());
+        Pulsa(dialogo, "imgOk");
+        QVERIFY(!programa.Hay("dat"));
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
+        QVERIFY(!programa.Hay("bitades.log"));
+        QCOMPARE(VolumenMolar, -1.0);
+        QVERIFY(dialogo->isVisible());
+    }
+
+    // A save writes the four descriptions and the four texts as they stand, reloads the volume
+    // and leaves the dialog as it was; the tags still hold what was loaded, so a second click
+    // saves again, and setting the texts back makes the save image do nothing.
+    void guardar_y_volver_a_guardar() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Carga_Valores_Iniciales();
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* kelvin = Campo(dialogo, 2);
+        Entra_Con_Tab(dialogo, kelvin);
+        QTest::keyClicks(kelvin, QStringLiteral("303.15"));
+        QCOMPARE(Celsius(dialogo)->text(), QStringLiteral("30"));
+
+        Pulsa(dialogo, "imgOk");
+        const std::string guardado = Dat_Con("temperatura=298.15", "temperatura=303.15");
+        QCOMPARE(programa.Lee("dat"), guardado);
+        QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 303.15, 1));
+        QVERIFY(dialogo->isVisible());
+        QCOMPARE(QApplication::focusWidget(), kelvin);
+        QCOMPARE(kelvin->text(), QStringLiteral("303.15"));
+        QCOMPARE(Etiqueta(kelvin), QStringLiteral("298.15"));
+        QCOMPARE(Celsius(dialogo)->text(), QStringLiteral("30"));
+        QVERIFY(dialogo->Hay_Cambios());
+
+        // Someone else puts the old file back: the second click saves again.
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Pulsa(dialogo, "imgOk");
+        QCOMPARE(programa.Lee("dat"), guardado);
+
+        // Back to the loaded text: no change, nothing written, the earlier save stays.
+        kelvin->selectAll();
+        QTest::keyClicks(kelvin, QStringLiteral("298.15"));
+        QVERIFY(!dialogo->Hay_Cambios());
+        VolumenMolar = 0;
+        Pulsa(dialogo, "imgOk");
+        QCOMPARE(programa.Lee("dat"), guardado);
+        QCOMPARE(VolumenMolar, 0.0);
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+    }
+
+    // A Celsius entry that changes nothing in the value fields is no change to save.
+    void celsius_solo_no_es_cambio() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        Celsius(dialogo)->selectAll();
+        QTest::keyClicks(Celsius(dialogo), QStringLiteral("tibio"));
+        QVERIFY(!dialogo->Hay_Cambios());
+        VolumenMolar = 0;
+        Pulsa(dialogo, "imgOk");
+        QCOMPARE(VolumenMolar, 0.0);
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+    }
+
+    // Under a locale with a decimal comma, 25,5 °C becomes 298,65 K; the save writes that text
+    // and the volume is computed with 298.65, not with the 298 before the comma.
+    void coma_decimal_se_guarda_y_se_lee_bien() {
+        Fija_Formato(Coma);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        frmValoresConversion* dialogo = Abre();
+        QLineEdit* celsius = Celsius(dialogo);
+        celsius->selectAll();
+        QTest::keyClicks(celsius, QStringLiteral("25,5"));
+        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298,65"));
+        Pulsa(dialogo, "imgOk");
+        QCOMPARE(programa.Lee("dat"), Dat_Con("temperatura=298.15", "temperatura=298,65"));
+        QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 1));
+    }
+};
+
+QTEST_MAIN(Prueba_Valores)
+#include "prueba_valores.moc"

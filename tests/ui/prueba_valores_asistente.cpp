@@ -1,0 +1,198 @@
+// The initial-values dialog together with the wizard: opened from "Opciones avanzadas", an edit
+// saved there reaches the next ppm conversion, and every closing brings the wizard back on the
+// step and with the texts it had.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+#include <string>
+
+#include "calc/formulas.h"
+#include "calc/numeros.h"
+#include "programa_temporal.h"
+#include "ui/comun/controles.h"
+#include "ui/valores/frmValoresConversion.h"
+#include "ui/wizard/frmMenu.h"
+
+namespace {
+
+template <typename T>
+T* Hijo(QObject* padre, const QString& nombre) {
+    auto* hijo = padre->findChild<T*>(nombre);
+    if (!hijo) qFatal("no %s", qPrintable(nombre));
+    return hijo;
+}
+
+void Pulsa(QObject* ventana, const QString& imagen) {
+    QTest::mouseClick(Hijo<comun::Imagen>(ventana, imagen), Qt::LeftButton, {}, QPoint(20, 20));
+}
+
+}  // namespace
+
+class Prueba_Valores_Asistente : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<frmMenu> menu_;
+
+    frmValoresConversion* Abre_Desde_El_Asistente() {
+        Pulsa(menu_.get(), QStringLiteral("imgOpcAvan"));
+        frmValoresConversion* dialogo = frmValoresConversion::Abierto();
+        if (dialogo && !QTest::qWaitForWindowActive(dialogo)) qWarning("dialog not active");
+        return dialogo;
+    }
+
+    static void Espera_Descarte(const QPointer<frmValoresConversion>& dialogo) {
+        QTRY_VERIFY_WITH_TIMEOUT(dialogo.isNull(), 2000);
+    }
+
+    QLineEdit* Caja_Menu(int i) const {
+        return Hijo<QLineEdit>(menu_.get(), QStringLiteral("txtCantid(%1)").arg(i));
+    }
+    bool En_Paso(int paso) const {
+        return Hijo<QFrame>(menu_.get(), QStringLiteral("fmePaso(%1)").arg(paso))->isVisible();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        Fija_Formato(Formato{".", ","});
+        VolumenMolar = 0;
+        menu_ = std::make_unique<frmMenu>();
+        menu_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(menu_.get()));
+    }
+    void cleanup() {
+        if (frmValoresConversion* abierto = frmValoresConversion::Abierto()) delete abierto;
+        menu_.reset();
+    }
+
+    // From opening the dialog, through a save of 30 °C, to a ppm conversion in the wizard that
+    // uses the new volume.
+    void el_camino_de_una_edicion() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Carga_Valores_Iniciales();
+        const double volumen_de_fabrica = VolumenMolar;
+
+        QPointer<frmValoresConversion> dialogo = Abre_Desde_El_Asistente();
+        QVERIFY(dialogo);
+        QVERIFY(!menu_->isVisible());
+        QVERIFY(dialogo->isVisible());
+        auto* kelvin = Hijo<QLineEdit>(dialogo, QStringLiteral("txtCantid(2)"));
+        auto* celsius = Hijo<QLineEdit>(dialogo, QStringLiteral("Text1"));
+        QCOMPARE(kelvin->text(), QStringLiteral("298.15"));
+        QCOMPARE(celsius->text(), QStringLiteral("25"));
+        QCOMPARE(QApplication::focusWidget(),
+                 Hijo<QLineEdit>(dialogo, QStringLiteral("txtCantid(0)")));
+
+        celsius->setFocus(Qt::MouseFocusReason);
+        celsius->selectAll();
+        QTest::keyClick(celsius, Qt::Key_Backspace);
+        QCOMPARE(kelvin->text(), QStringLiteral("298.15"));
+        QTest::keyClicks(celsius, QStringLiteral("3"));
+        QCOMPARE(kelvin->text(), QStringLiteral("276.15"));
+        QTest::keyClicks(celsius, QStringLiteral("0"));
+        QCOMPARE(kelvin->text(), QStringLiteral("303.15"));
+        QVERIFY(dialogo->Hay_Cambios());
+
+        Pulsa(dialogo, QStringLiteral("imgOk"));
+        QCOMPARE(programa.Lee("dat"), [] {
+            std::string dat = Dat_De_Fabrica();
+            dat.replace(dat.find("temperatura=298.15"), 18, "temperatura=303.15");
+            return dat;
+        }());
+        const double volumen_nuevo = Calcula_Volumen(1, 0.08205746, 303.15, 1);
+        QCOMPARE(VolumenMolar, volumen_nuevo);
+        QVERIFY(VolumenMolar != volumen_de_fabrica);
+        QVERIFY(dialogo->isVisible());
+        QVERIFY(!menu_->isVisible());
+
+        Pulsa(dialogo, QStringLiteral("imgRegresar"));
+        QVERIFY(menu_->isVisible());
+        QVERIFY(En_Paso(0));
+        Espera_Descarte(dialogo);
+        if (QTest::currentTestFailed()) return;
+
+        // The ppm route: 100 ppm of SO2 converted with the volume just saved.
+        Pulsa(menu_.get(), QStringLiteral("imgSiguiente(0)"));
+        QVERIFY(En_Paso(1));
+        QTest::keyClicks(Caja_Menu(4), QStringLiteral("100"));
+        Hijo<QComboBox>(menu_.get(), QStringLiteral("Combo1"))->setCurrentText("SO2");
+        Pulsa(menu_.get(), QStringLiteral("imgSiguiente(1)"));
+        QVERIFY(En_Paso(2));
+        const QString con_volumen_nuevo =
+            QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2")));
+        QCOMPARE(Caja_Menu(0)->text(), con_volumen_nuevo);
+        VolumenMolar = volumen_de_fabrica;
+        QVERIFY(con_volumen_nuevo !=
+                QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2"))));
+        VolumenMolar = volumen_nuevo;
+    }
+
+    // However the dialog closes, the wizard comes back on its step with its texts, and the
+    // next opening shows the file, not the edits.
+    void el_asistente_vuelve_como_estaba_data() {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("imagen regresar") << "imagen";
+        QTest::newRow("esc en el campo kelvin") << "esc";
+        QTest::newRow("boton cerrar de la barra") << "barra";
+    }
+    void el_asistente_vuelve_como_estaba() {
+        QFETCH(QString, como);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Carga_Valores_Iniciales();
+        QVERIFY(En_Paso(0));
+        const QString titulo = menu_->windowTitle();
+
+        QPointer<frmValoresConversion> dialogo = Abre_Desde_El_Asistente();
+        QVERIFY(dialogo);
+        auto* kelvin = Hijo<QLineEdit>(dialogo, QStringLiteral("txtCantid(2)"));
+        kelvin->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(kelvin, QStringLiteral("350"));
+        if (como == QLatin1String("imagen"))
+            Pulsa(dialogo, QStringLiteral("imgRegresar"));
+        else if (como == QLatin1String("esc"))
+            QTest::keyClick(kelvin, Qt::Key_Escape);
+        else
+            dialogo->windowHandle()->close();
+
+        QVERIFY(menu_->isVisible());
+        QVERIFY(En_Paso(0));
+        QCOMPARE(menu_->windowTitle(), titulo);
+        Espera_Descarte(dialogo);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+
+        QPointer<frmValoresConversion> otra_vez = Abre_Desde_El_Asistente();
+        QVERIFY(otra_vez);
+        QVERIFY(otra_vez != dialogo);
+        QCOMPARE(Hijo<QLineEdit>(otra_vez, QStringLiteral("txtCantid(2)"))->text(),
+                 QStringLiteral("298.15"));
+        QCOMPARE(Hijo<QLineEdit>(otra_vez, QStringLiteral("Text1"))->text(), QStringLiteral("25"));
+    }
+
+    // The wizard keeps what was typed in it while it is hidden behind the dialog.
+    void el_asistente_guarda_sus_textos() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Carga_Valores_Iniciales();
+        Pulsa(menu_.get(), QStringLiteral("imgSiguiente(0)"));
+        QTest::keyClicks(Caja_Menu(4), QStringLiteral("250"));
+        Pulsa(menu_.get(), QStringLiteral("imgAtras(1)"));
+        QVERIFY(En_Paso(0));
+
+        QPointer<frmValoresConversion> dialogo = Abre_Desde_El_Asistente();
+        QVERIFY(dialogo);
+        Pulsa(dialogo, QStringLiteral("imgRegresar"));
+        QVERIFY(En_Paso(0));
+        QCOMPARE(Caja_Menu(4)->text(), QStringLiteral("250"));
+    }
+};
+
+QTEST_MAIN(Prueba_Valores_Asistente)
+#include "prueba_valores_asistente.moc"
