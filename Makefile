@@ -1,18 +1,27 @@
 # The two commands a new user needs: `make run` and `make test`. Both install what is missing
 # from Debian's packages first, then configure and build with the CMake presets.
+# `make fuzz` runs each libFuzzer target for FUZZ_SEGUNDOS seconds (with FUZZ_TRABAJOS parallel
+# processes); `make bench` runs the benchmarks on the release build.
 
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
-            xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox fonts-dejavu-core fonts-wine \
-            valgrind
+            xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox fonts-dejavu-core \
+            fonts-wine valgrind clang-tidy clang-format
+PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
-.PHONY: all deps configure build run test install uninstall clean
+FUZZ_SEGUNDOS ?= 60
+FUZZ_TRABAJOS ?= 1
+# The targets work in temporary program directories; in memory, the flushes of every save cost
+# nothing and the save target runs about ten times faster.
+FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
+
+.PHONY: all deps deps-fuzz configure build build-asan run test fuzz bench install uninstall clean
 
 all: build
 
 # apt-get runs only when a package is missing: once `update`, then `install` of what is missing.
-deps:
+define instala
 	@faltan=""; \
-	for p in $(PAQUETES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q 'install ok installed' || faltan="$$faltan $$p"; \
 	done; \
 	if [ -n "$$faltan" ]; then \
@@ -21,6 +30,13 @@ deps:
 	  $$sudo apt-get update && \
 	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $$faltan; \
 	fi
+endef
+
+deps:
+	$(call instala,$(PAQUETES))
+
+deps-fuzz:
+	$(call instala,$(PAQUETES_FUZZ))
 
 configure: deps
 	cmake --preset dev
@@ -31,8 +47,42 @@ build: configure
 run: build
 	./build/bin/emisiones
 
-test: build
+# The developer build's tests (with the clang-format and clang-tidy checks), then the whole suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build build-asan
 	ctest --preset dev
+	ctest --preset asan
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+
+# Each target grows its own corpus in build-fuzz/corpus/<target> from the committed seeds in
+# fuzz/corpus/<target>; a finding is written to build-fuzz/hallazgos/ and stops the run.
+fuzz: deps-fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@mkdir -p build-fuzz/hallazgos
+	@for t in $$(cat build-fuzz/fuzz/objetivos); do \
+	  mkdir -p build-fuzz/corpus/$$t; \
+	  if [ "$(FUZZ_TRABAJOS)" -gt 1 ]; then paralelo="-fork=$(FUZZ_TRABAJOS)"; else paralelo=""; fi; \
+	  echo "== fuzz_$$t: $(FUZZ_SEGUNDOS) s"; \
+	  TMPDIR=$(FUZZ_TMPDIR) ./build-fuzz/fuzz/fuzz_$$t $$paralelo -max_total_time=$(FUZZ_SEGUNDOS) -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/hallazgos/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
+	    2>build-fuzz/fuzz_$$t.log || { tail -40 build-fuzz/fuzz_$$t.log; exit 1; }; \
+	  grep -E '^(stat::number_of_executed_units|#[0-9]+: cov|#[0-9]+.*DONE)' build-fuzz/fuzz_$$t.log \
+	    | tail -2 || true; \
+	done
+
+# The settings store against cat and cp of the same files (BANCO_RONDAS rounds), then the
+# program's start-up against a bare window under Xvfb (BANCO_RONDAS_ARRANQUE rounds).
+BANCO_RONDAS ?= 9
+BANCO_RONDAS_ARRANQUE ?= 21
+bench: deps
+	cmake --preset release
+	cmake --build --preset release --target banco_archivos banco_arranque emisiones_arranque ventana_base
+	./build-release/bench/banco_archivos $(BANCO_RONDAS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE)
 
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
 # with its settings file, a launcher on the PATH, the menu entry and the icon.
@@ -48,4 +98,4 @@ uninstall:
 	xargs -d '\n' rm -fv < build-release/install_manifest.txt
 
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz

@@ -33,7 +33,7 @@ bool Es_Numerico(std::string_view texto, const Formato& = Formato_Actual());
 // format's decimal separator) is the decimal point, &H and &O introduce hexadecimal and octal
 // digits, reading stops at the first character that cannot continue the number, and a text
 // without a leading number gives 0. Throws Error_Aritmetico beyond the range of a double.
-double Valor(std::string_view texto, const Formato& = Formato_Actual());
+double Valor(std::string_view entrada, const Formato& = Formato_Actual());
 
 // The number that a numeric text denotes under the format, read the way Es_Numerico reads it;
 // nothing when the text is not numeric. Throws Error_Aritmetico beyond the range of a double.

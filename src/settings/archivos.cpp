@@ -112,7 +112,7 @@ Archivo::~Archivo() {
 
 Archivo Abre(Operacion operacion, const std::filesystem::path& ruta, int banderas) {
     Antes(operacion, ruta);
-    int fd;
+    int fd = -1;
     do {
         fd = ::open(ruta.c_str(), banderas | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
@@ -149,7 +149,7 @@ bool Archivo::Llena_Bufer() {
     if (fin_) return false;
     std::size_t antes = bufer_.size();
     bufer_.resize(antes + Tamano_Bufer);
-    ssize_t leidos;
+    ssize_t leidos = -1;
     do {
         leidos = ::read(fd_, bufer_.data() + antes, Tamano_Bufer);
     } while (leidos < 0 && errno == EINTR);
@@ -188,15 +188,23 @@ bool Archivo::Lee_Linea(std::string& linea) {
 
 void Archivo::Vacia_Bufer() {
     if (!escritura_ || bufer_.empty()) return;
-    std::string pendiente = std::move(bufer_);
+    // The buffer keeps its memory for the next lines (giving it back at every block made a save
+    // spend a third of its time in the allocator); what it held is dropped even when the write
+    // fails, so a later close cannot write it a second time.
+    try {
+        Escribe_Todo(fd_, bufer_.data(), bufer_.size());
+    } catch (...) {
+        bufer_.clear();
+        throw;
+    }
     bufer_.clear();
-    Escribe_Todo(fd_, pendiente.data(), pendiente.size());
 }
 
 void Archivo::Escribe(std::string_view bytes) {
     Antes(Operacion::Escribe, ruta_);
     if (fd_ < 0 || !escritura_)
         throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
+    if (bufer_.capacity() < Tamano_Bufer) bufer_.reserve(2 * Tamano_Bufer);
     bufer_.append(bytes);
     if (bufer_.size() >= Tamano_Bufer) Vacia_Bufer();
 }

@@ -61,8 +61,8 @@ std::string A_1252(std::string_view utf8) {
             ++i;
             continue;
         }
-        std::size_t largo;
-        char32_t c;
+        std::size_t largo = 0;
+        char32_t c = 0;
         if (primero >= 0xC2 && primero <= 0xDF) {
             largo = 2;
             c = primero & 0x1F;

@@ -23,6 +23,16 @@ std::string Dat_Con(const char* R, const char* moles, const char* temperatura,
            "\r\ntemperatura=" + temperatura + "\r\npresion=" + presion + "\r\n";
 }
 
+// Every byte from 0x80 to 0xFF, over and over, with no line end.
+std::string Todos_Los_Bytes_Altos() {
+    std::string bytes;
+    for (int vuelta = 0; vuelta < 16; ++vuelta) {
+        for (int b = 0x80; b <= 0xFF; ++b)
+            bytes += static_cast<char>(b);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 class Prueba_Formulas : public QObject {
@@ -259,6 +269,43 @@ class Prueba_Formulas : public QObject {
             << QByteArray::fromStdString(Dat_Con("1E300", "1E300", "1", "1")) << false << "0"
             << "Carga_Valores_Iniciales"
                "Desbordamiento   12/22/26 10:00:00\r\n";
+        // Files no editor would write: nothing breaks, and the volume is either right or 0/−1.
+        QTest::newRow("solo bytes nulos") << QByteArray(4096, '\0') << false << "-1"
+                                          << "";
+        QTest::newRow("nulos alrededor de la seccion")
+            << QByteArray::fromStdString(std::string(3, '\0') +
+                                         Dat_Con("0.08205746", "1", "298.15", "1")) +
+                   QByteArray(5, '\0')
+            << false << Texto(Calcula_Volumen(1, 0.08205746, 298.15, 1)) << "";
+        QTest::newRow("bytes que no son texto en R")
+            << QByteArray::fromStdString(Dat_Con("\x81\xff\xfe\xc0\xaf\x8d", "1", "298.15", "1"))
+            << false << "0"
+            << "";
+        QTest::newRow("solo bytes altos sin fin de linea")
+            << QByteArray::fromStdString(Todos_Los_Bytes_Altos()) << false << "-1"
+            << "";
+        QTest::newRow("temperatura de 400 cifras exacta")
+            << QByteArray::fromStdString(
+                   Dat_Con("0.08205746", "1", ("298.15" + std::string(394, '0')).c_str(), "1"))
+            << false << Texto(Calcula_Volumen(1, 0.08205746, 298.15, 1)) << "";
+        QTest::newRow("moles de 400 cifras redondean a 1")
+            << QByteArray::fromStdString(Dat_Con(
+                   "0.08205746", ("1." + std::string(397, '0') + "1").c_str(), "298.15", "1"))
+            << false << Texto(Calcula_Volumen(1, 0.08205746, 298.15, 1)) << "";
+        QTest::newRow("R de 400 nueves desborda")
+            << QByteArray::fromStdString(Dat_Con(std::string(400, '9').c_str(), "1", "298.15", "1"))
+            << false << "0"
+            << "Carga_Valores_Iniciales"
+               "Desbordamiento   12/22/26 10:00:00\r\n";
+        QTest::newRow("presion de 400 cifras demasiado pequena es cero")
+            << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "298.15",
+                                                 ("0." + std::string(398, '0') + "1").c_str()))
+            << false << "-1"
+            << "";
+        QTest::newRow("presion -1E-999 es cero")
+            << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "298.15", "-1E-999")) << false
+            << "-1"
+            << "";
     }
     void carga_valores_iniciales() {
         QFETCH(QByteArray, dat);
@@ -272,6 +319,50 @@ class Prueba_Formulas : public QObject {
         Carga_Valores_Iniciales();
         QCOMPARE(Texto(VolumenMolar), volumen);
         QCOMPARE(QString::fromStdString(programa.Lee("bitades.log")), bitacora);
+    }
+
+    // One line of 50 MB: before the gas section, ending in the section line, or as a value. The
+    // volume is read right, or is the −1 of a file without values; nothing is logged.
+    void linea_de_50_mb_data() {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<char>("relleno");
+        QTest::addColumn<QByteArray>("despues");
+        QTest::addColumn<QString>("volumen");
+        const QString De_Fabrica = Texto(Calcula_Volumen(1, 0.08205746, 298.15, 1));
+        QTest::newRow("antes de la seccion")
+            << QByteArray(";") << 'x' << "\r\n" + QByteArray::fromStdString(Dat_De_Fabrica())
+            << De_Fabrica;
+        QTest::newRow("acaba en la linea de la seccion")
+            << QByteArray() << 'x'
+            << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "298.15", "1")) << De_Fabrica;
+        QTest::newRow("sin fin de linea ni seccion") << QByteArray() << 'x' << QByteArray() << "-1";
+        QTest::newRow("temperatura de 50 MB de ceros")
+            << QByteArray(
+                   "[GASES IDEALES]\r\nR=0.08205746\r\nmoles=1\r\npresion=1\r\n"
+                   "temperatura=298.15")
+            << '0' << QByteArray("\r\n") << De_Fabrica;
+        QTest::newRow("moles de 50 MB tras el punto")
+            << QByteArray(
+                   "[GASES IDEALES]\r\nR=0.08205746\r\ntemperatura=298.15\r\n"
+                   "presion=1\r\nmoles=0.")
+            << '3' << QByteArray("\r\n") << Texto(Calcula_Volumen(1.0 / 3, 0.08205746, 298.15, 1));
+    }
+    void linea_de_50_mb() {
+        QFETCH(QByteArray, antes);
+        QFETCH(char, relleno);
+        QFETCH(QByteArray, despues);
+        QFETCH(QString, volumen);
+        Programa_Temporal programa;
+        {
+            std::string dat = antes.toStdString();
+            dat.append(50u * 1024 * 1024, relleno);
+            dat += despues.toStdString();
+            programa.Escribe("dat", dat);
+        }
+        VolumenMolar = 12345;
+        Carga_Valores_Iniciales();
+        QCOMPARE(Texto(VolumenMolar), volumen);
+        QVERIFY(!programa.Hay("bitades.log"));
     }
 };
 

@@ -73,6 +73,36 @@ class Prueba_Archivos : public QObject {
         QVERIFY(!archivos::Existe(programa.Ruta("carpeta")));
     }
 
+    // A real full disk: a write that fails is reported where its bytes leave the buffer (a full
+    // block, the flush to disk, the close), never taken for success; the bytes of a failed block
+    // are dropped, so the close after it has nothing left to write.
+    void disco_lleno_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("donde");
+        QTest::newRow("bloque lleno") << 3 * 65536 << 0;
+        QTest::newRow("al sincronizar") << 10 << 1;
+        QTest::newRow("al cerrar") << 10 << 2;
+    }
+    void disco_lleno() {
+        QFETCH(int, bytes);
+        QFETCH(int, donde);
+        if (!std::filesystem::exists("/dev/full")) QSKIP("no /dev/full here");
+        auto archivo = archivos::Abre_Escritura("/dev/full");
+        int fallo_en = -1;
+        try {
+            archivo.Escribe(std::string(static_cast<std::size_t>(bytes), 'x'));
+            fallo_en = 1;
+            if (donde == 1) archivo.Sincroniza();
+            fallo_en = 2;
+            archivo.Cierra();
+            fallo_en = 3;
+        } catch (const archivos::Error_Archivo& fallo) {
+            QVERIFY2(fallo.Codigo() == std::errc::no_space_on_device, fallo.what());
+        }
+        QCOMPARE(fallo_en < 0 ? 0 : fallo_en, donde);
+        archivo.Cierra();
+    }
+
     // The seam fails exactly the operation it is asked to, with the error it is given, and
     // nothing reaches the disk.
     void vigia_falla_una_operacion() {
