@@ -16,9 +16,8 @@ add_test(NAME estilo_formato
          COMMAND ${CMAKE_COMMAND} -DCLANG_FORMAT=${EMISIONES_CLANG_FORMAT}
                  -DRAIZ=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/revisa_formato.cmake)
 
-# The folders of src/ that clang-tidy holds to no warnings. The windows (ui) and the start-up
-# (app) join this list once the code being written there is in.
-set(EMISIONES_TIDY_CARPETAS calc settings)
+# The folders of src/ that clang-tidy holds to no warnings: all of them.
+set(EMISIONES_TIDY_CARPETAS calc settings ui app)
 list(JOIN EMISIONES_TIDY_CARPETAS "|" carpetas)
 # Only the program's own sources: the build folder's generated files (moc) are left out.
 add_test(NAME estilo_clang_tidy

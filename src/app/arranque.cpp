@@ -22,8 +22,8 @@ Formato Formato_Del_Sistema() {
     return formato;
 }
 
-// Waits for the first paint of a window; the quit is queued so that the painting, and the
-// flush of the frame to the screen that follows it, finish first.
+// Waits for the first paint of a window; the quit comes from a zero timer, so that the
+// painting, and the flush of the frame to the screen that follows it, finish first.
 class Primer_Cuadro : public QObject {
   public:
     using QObject::QObject;
@@ -32,10 +32,11 @@ class Primer_Cuadro : public QObject {
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (evento->type() == QEvent::Paint) {
             objeto->removeEventFilter(this);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            startTimer(0);
         }
         return false;
     }
+    void timerEvent(QTimerEvent*) override { QCoreApplication::quit(); }
 };
 
 }  // namespace

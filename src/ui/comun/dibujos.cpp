@@ -70,7 +70,7 @@ class Motor_Icono : public QIconEngine {
 
 QIcon Dibujo::Icono() const {
     // Drawn, and read, only when the platform first asks for the icon.
-    if (!estado_) return QIcon();
+    if (!estado_) return {};
     return QIcon(new Motor_Icono(*this));
 }
 

@@ -130,7 +130,9 @@ std::optional<double> Kelvin_De(const QString& celsius) {
 frmValoresConversion::frmValoresConversion(QWidget* menu)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      menu_(menu) {
+      menu_(menu),
+      // The first child, so it lies beneath every other control; the mouse goes through it.
+      imgFondo_(new comun::Imagen(this)) {
     setObjectName(QStringLiteral("frmValoresConversion"));
     setWindowTitle(QStringLiteral("Valores iniciales"));
     // Closing the dialog brings the wizard back; it never ends the program.
@@ -142,8 +144,6 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
     imgBotones_.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.svg"));
     imgBotones_.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.svg"));
 
-    // Created first, so it lies beneath every other control; the mouse goes through it.
-    imgFondo_ = new comun::Imagen(this);
     imgFondo_->setObjectName(QStringLiteral("imgFondo"));
     imgFondo_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -194,9 +194,8 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
     connect(imgRegresar_, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
 
     // Tab goes down the value fields and only then to the Celsius field beside the kelvin one.
-    for (int i = 0; i + 1 < Campos; ++i) {
-        setTabOrder(txtCantid_[static_cast<std::size_t>(i)],
-                    txtCantid_[static_cast<std::size_t>(i + 1)]);
+    for (std::size_t i = 0; i + 1 < txtCantid_.size(); ++i) {
+        setTabOrder(txtCantid_[i], txtCantid_[i + 1]);
     }
     setTabOrder(txtCantid_[Campos - 1], Text1_);
 }

@@ -31,6 +31,7 @@ class Imagen;
 // were. Closing it ends the program.
 class frmMenu : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmMenu)
 
   public:
     explicit frmMenu(QWidget* parent = nullptr);
