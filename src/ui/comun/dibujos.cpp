@@ -60,6 +60,13 @@ class Motor_Icono : public QIconEngine {
         return mapa;
     }
 
+    // The sizes a window manager is handed (it scales them for others): up to 64 pixels, twice
+    // the icon's 32, for screens at double scale. Larger ones would only slow the window's first
+    // appearance, since they are all drawn when the window is created.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+
     QIconEngine* clone() const override { return new Motor_Icono(dibujo_); }
 
   private:

@@ -3,29 +3,21 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QString>
-#include <initializer_list>
+#include <QStringList>
 
 namespace comun {
 
-namespace {
-
-const QString Carpeta_Wine = QStringLiteral("/usr/share/wine/fonts/");
-
-void Registra_Si_Falta(const QString& familia, std::initializer_list<const char*> archivos) {
-    if (QFontDatabase::hasFamily(familia)) return;
-    for (const char* archivo : archivos) {
-        const QString ruta = Carpeta_Wine + QLatin1String(archivo);
-        if (QFile::exists(ruta)) QFontDatabase::addApplicationFont(ruta);
-    }
-}
-
-}  // namespace
-
 void Registra_Fuentes() {
-    // Only the regular face: Wine's bold Tahoma is hardly heavier at these sizes, while the
-    // regular face emboldened by Qt reads as bold.
-    Registra_Si_Falta(QStringLiteral("Tahoma"), {"tahoma.ttf"});
-    Registra_Si_Falta(QStringLiteral("Small Fonts"), {"small_fonts.ttf"});
+    // Only Tahoma, the font of every visible text; "Small Fonts" is the font of the command
+    // buttons, which are never shown, so its file is not worth reading. Only the regular face:
+    // Wine's bold Tahoma is hardly heavier at these sizes, while the regular face emboldened by
+    // Qt reads as bold. The family list is searched by name: asking the font database whether
+    // it "has" a family resolves aliases through fontconfig, which costs start-up several
+    // milliseconds more.
+    const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (!QFile::exists(tahoma)) return;
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) return;
+    QFontDatabase::addApplicationFont(tahoma);
 }
 
 }  // namespace comun
