@@ -19,9 +19,11 @@ add_test(NAME estilo_formato
 # The folders of src/ that clang-tidy holds to no warnings: all of them.
 set(EMISIONES_TIDY_CARPETAS calc settings ui app)
 list(JOIN EMISIONES_TIDY_CARPETAS "|" carpetas)
+# The slowest check of the suite: it gets every core the machine has.
+cmake_host_system_information(RESULT EMISIONES_TIDY_TRABAJOS QUERY NUMBER_OF_LOGICAL_CORES)
 # Only the program's own sources: the build folder's generated files (moc) are left out.
 add_test(NAME estilo_clang_tidy
          COMMAND ${EMISIONES_RUN_CLANG_TIDY} -p ${PROJECT_BINARY_DIR}
-                 -clang-tidy-binary ${EMISIONES_CLANG_TIDY} -quiet -j 4
+                 -clang-tidy-binary ${EMISIONES_CLANG_TIDY} -quiet -j ${EMISIONES_TIDY_TRABAJOS}
                  "^${PROJECT_SOURCE_DIR}/src/(${carpetas})/.*\\.cpp$")
-set_tests_properties(estilo_clang_tidy PROPERTIES PROCESSORS 4 TIMEOUT 600)
+set_tests_properties(estilo_clang_tidy PROPERTIES PROCESSORS ${EMISIONES_TIDY_TRABAJOS} TIMEOUT 900)
