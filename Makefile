@@ -82,7 +82,10 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release --target banco_archivos banco_arranque emisiones_arranque ventana_base
 	./build-release/bench/banco_archivos $(BANCO_RONDAS)
-	xvfb-run -a -s "-screen 0 1280x1024x24" ./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE)
+	@runtime=$$(mktemp -d) && chmod 700 "$$runtime" && \
+	  XDG_RUNTIME_DIR="$$runtime" xvfb-run -a -s "-screen 0 1280x1024x24" \
+	    ./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE); \
+	  estado=$$?; rm -rf "$$runtime"; exit $$estado
 
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
 # with its settings file, a launcher on the PATH, the menu entry and the icon.

@@ -386,6 +386,58 @@ class Prueba_Guarda : public QObject {
         QVERIFY(!programa.Hay("bitades.log"));
     }
 
+    // A program folder the user cannot write: no file can be made, renamed or removed there,
+    // though files already there that are writable can still be appended to. The save fails
+    // at its first write and "dat" stays as it was; the failure is logged when the log file
+    // already exists, and nothing is written at all when it does not. With real permission
+    // bits too, where they bind (not for the superuser).
+    void carpeta_sin_escritura_data() {
+        QTest::addColumn<bool>("hay_bitacora");
+        QTest::addColumn<bool>("permisos_reales");
+        QTest::newRow("con bitacora") << true << false;
+        QTest::newRow("sin bitacora") << false << false;
+        QTest::newRow("con bitacora, permisos reales") << true << true;
+        QTest::newRow("sin bitacora, permisos reales") << false << true;
+    }
+    void carpeta_sin_escritura() {
+        QFETCH(bool, hay_bitacora);
+        QFETCH(bool, permisos_reales);
+        if (permisos_reales && geteuid() == 0) QSKIP("the superuser writes in any folder");
+        Programa_Temporal programa;
+        const std::string viejo = Dat_De_Fabrica();
+        const QByteArray anterior = "fallo anterior\r\n";
+        programa.Escribe("dat", viejo);
+        if (hay_bitacora) programa.Escribe("bitades.log", anterior.toStdString());
+        const auto carpeta = Directorio_Programa();
+        if (permisos_reales) {
+            std::filesystem::permissions(
+                carpeta, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        } else {
+            archivos::Fija_Vigia(
+                [](Operacion operacion,
+                   const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+                    const bool crea =
+                        operacion == Operacion::Abre_Escritura || operacion == Operacion::Copia ||
+                        operacion == Operacion::Renombra || operacion == Operacion::Borra ||
+                        (operacion == Operacion::Abre_Anexo && !std::filesystem::exists(ruta));
+                    if (crea) return std::make_error_code(std::errc::permission_denied);
+                    return std::nullopt;
+                });
+        }
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        archivos::Fija_Vigia({});
+        std::filesystem::permissions(carpeta, std::filesystem::perms::owner_all);
+
+        QCOMPARE(programa.Lee("dat"), viejo);
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
+        QCOMPARE(programa.Hay("bitades.log"), hay_bitacora);
+        if (hay_bitacora) {
+            QCOMPARE(Lee(programa, "bitades.log"),
+                     anterior + Linea_De_Fallo(std::errc::permission_denied));
+        }
+    }
+
     // The new "dat" keeps the old file's permission bits; one without its owner's write bit is
     // not replaced, whoever runs the program, and the save fails with its log line.
     void permisos_data() {
