@@ -188,6 +188,21 @@ void Pon_Texto(QLineEdit* caja, const QString& texto) {
     if (caja->text() != texto) caja->setText(texto);
 }
 
+// Writes a result into its box. A failure while reading a value or inside the formula never
+// shows a wrong number: the box is emptied and the error log gets the procedure's name followed
+// by the failure's description. True when the result was written.
+template <class Calculo>
+bool Calcula_En(QLineEdit* caja, const char* procedimiento, Calculo calculo) {
+    try {
+        Pon_Texto(caja, Texto_De(calculo()));
+        return true;
+    } catch (const std::exception& fallo) {
+        Pon_Texto(caja, QString());
+        Escribe_Error(std::string(procedimiento) + fallo.what());
+        return false;
+    }
+}
+
 bool Es_Enter(const QKeyEvent* tecla) {
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
 }
@@ -526,33 +541,27 @@ void frmMenu::cmdSiguiente_Click(short Index) {
         case 1:
             if (!Valida_Paso_ppm()) return;
             Muestra_Paso(2);
-            try {
+            Calcula_En(txtCantid[0], "Convierte_ppm", [this] {
                 const double x = Valor_De(txtCantid[4]->text());
                 // The gas as the check accepted it: a listed name pasted with blanks around it
                 // is still that gas.
                 const std::string g = Recorta(Combo1->currentText()).toStdString();
-                Pon_Texto(txtCantid[0], Texto_De(Convierte_ppm(x, g)));
-            } catch (const std::exception& fallo) {
-                Pon_Texto(txtCantid[0], QString());
-                Escribe_Error(std::string("Convierte_ppm") + fallo.what());
-            }
+                return Convierte_ppm(x, g);
+            });
             txtCantid[0]->setFocus();
             break;
         case 2:
             if (!Valida_Paso_Ducto()) return;
             Muestra_Paso(3);
-            try {
-                const double dMasa = Valor_De(txtCantid[0]->text());
-                const double dVelocidad = Valor_De(txtCantid[1]->text());
-                const double dTiempo = Valor_De(txtCantid[3]->text());
-                const double dDiametro = Valor_De(txtCantid[2]->text());
-                // Written whole: the typing limit of the box does not apply to the result.
-                Pon_Texto(txtCantid[5],
-                          Texto_De(Calcular_masa(dMasa, dVelocidad, dTiempo, dDiametro)));
+            // Written whole: the typing limit of the box does not apply to the result.
+            if (Calcula_En(txtCantid[5], "Calcular_masa", [this] {
+                    const double dMasa = Valor_De(txtCantid[0]->text());
+                    const double dVelocidad = Valor_De(txtCantid[1]->text());
+                    const double dTiempo = Valor_De(txtCantid[3]->text());
+                    const double dDiametro = Valor_De(txtCantid[2]->text());
+                    return Calcular_masa(dMasa, dVelocidad, dTiempo, dDiametro);
+                })) {
                 comun::Pon_Colores(txtCantid[5], QColor(Fondo_Resultado), QColor(Texto_Resultado));
-            } catch (const std::exception& fallo) {
-                Pon_Texto(txtCantid[5], QString());
-                Escribe_Error(std::string("Calcular_masa") + fallo.what());
             }
             break;
         case 3:
