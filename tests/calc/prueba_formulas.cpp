@@ -42,14 +42,7 @@ class Prueba_Formulas : public QObject {
     void init() {
         Fija_Formato(Punto);
         VolumenMolar = 0;
-        Fija_Reloj([] {
-            std::tm momento{};
-            momento.tm_year = 126;
-            momento.tm_mon = 11;
-            momento.tm_mday = 22;
-            momento.tm_hour = 10;
-            return momento;
-        });
+        Fija_Reloj([] { return Momento(12, 22, 10); });
     }
     void cleanup() {
         Fija_Reloj({});

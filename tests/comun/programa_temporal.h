@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,4 +53,16 @@ class Programa_Temporal {
 inline std::string Dat_De_Fabrica() {
     std::ifstream entrada(EMISIONES_DAT, std::ios::binary);
     return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
+}
+
+// A moment for the replaceable clock of the error log: a date of 2026 and a time of day.
+inline std::tm Momento(int mes, int dia, int hora, int minuto = 0, int segundo = 0) {
+    std::tm momento{};
+    momento.tm_year = 126;
+    momento.tm_mon = mes - 1;
+    momento.tm_mday = dia;
+    momento.tm_hour = hora;
+    momento.tm_min = minuto;
+    momento.tm_sec = segundo;
+    return momento;
 }

@@ -7,15 +7,9 @@
 
 namespace {
 
-std::tm Momento(int hora, int minuto, int segundo) {
-    std::tm momento{};
-    momento.tm_year = 126;
-    momento.tm_mon = 11;
-    momento.tm_mday = 22;
-    momento.tm_hour = hora;
-    momento.tm_min = minuto;
-    momento.tm_sec = segundo;
-    return momento;
+// A time of day on 22 December 2026.
+std::tm Hora(int hora, int minuto, int segundo) {
+    return Momento(12, 22, hora, minuto, segundo);
 }
 
 }  // namespace
@@ -25,7 +19,7 @@ class Prueba_Bitacora : public QObject {
 
   private Q_SLOTS:
     void init() {
-        Fija_Reloj([] { return Momento(15, 4, 5); });
+        Fija_Reloj([] { return Hora(15, 4, 5); });
     }
     void cleanup() { Fija_Reloj({}); }
 
@@ -69,7 +63,7 @@ class Prueba_Bitacora : public QObject {
         QFETCH(int, segundo);
         QFETCH(QString, texto);
         QCOMPARE(QString::fromStdString(
-                     Texto_Fecha_Hora(Momento(hora, minuto, segundo), std::locale::classic())),
+                     Texto_Fecha_Hora(Hora(hora, minuto, segundo), std::locale::classic())),
                  texto);
     }
 

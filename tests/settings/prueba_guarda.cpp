@@ -72,14 +72,7 @@ QStringList Lista(const Textos& textos) {
 }
 
 std::tm Momento_Fijo() {
-    std::tm momento{};
-    momento.tm_year = 126;
-    momento.tm_mon = 2;
-    momento.tm_mday = 9;
-    momento.tm_hour = 10;
-    momento.tm_min = 20;
-    momento.tm_sec = 30;
-    return momento;
+    return Momento(3, 9, 10, 20, 30);
 }
 
 // The shipped file after a save of Valores_Nuevos.
