@@ -267,12 +267,17 @@ class Prueba_Valores : public QObject {
         const QColor esperado =
             negro ? QColor(Qt::black) : QApplication::palette().color(QPalette::WindowText);
         QCOMPARE(rotulo->palette().color(QPalette::WindowText), esperado);
-        // A label never covers a text box: the boxes are above the labels.
+        // A label never covers a text box: the boxes are above the labels, and no caption runs
+        // into a box at all.
         for (int i = 0; i < frmValoresConversion::Campos; ++i) {
             QLineEdit* campo = Campo(dialogo, i);
             if (!rotulo->geometry().intersects(campo->geometry())) continue;
             const auto hijos = dialogo->children();
             QVERIFY(hijos.indexOf(rotulo) < hijos.indexOf(campo));
+        }
+        const QRect escrito = rotulo->geometry();
+        for (auto* caja : dialogo->findChildren<QLineEdit*>()) {
+            QVERIFY2(!escrito.intersects(caja->geometry()), qPrintable(caja->objectName()));
         }
     }
 

@@ -138,6 +138,10 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
     // Closing the dialog brings the wizard back; it never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(comun::Pixeles(5895), comun::Pixeles(3585));
+    // The toolkit's default interface font as the layout was drawn for: the 8-point face of
+    // classic desktops (Tahoma, as in the wizard). A desktop's own default, often 9 or 10
+    // points, would push the two-line description of R onto a third line over its field.
+    setFont(comun::Fuente_Tahoma());
     comun::Pon_Colores(this, Blanco, std::nullopt);
 
     imgBotones_.Agrega(QStringLiteral("Check"), QStringLiteral(":/dibujos/check.svg"));
