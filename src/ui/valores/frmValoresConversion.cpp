@@ -92,6 +92,17 @@ QLabel* Crea_Rotulo(QWidget* padre, const QString& nombre, const QString& texto,
     return rotulo;
 }
 
+// An image button: its tool tip is also the name a screen reader announces.
+comun::Imagen* Crea_Imagen(QWidget* padre, const QString& nombre, const QString& consejo,
+                           const Caja& caja) {
+    auto* imagen = new comun::Imagen(padre);
+    imagen->setObjectName(nombre);
+    imagen->setToolTip(consejo);
+    imagen->setAccessibleName(consejo);
+    comun::Coloca(imagen, caja.izquierda, caja.arriba, caja.ancho, caja.alto);
+    return imagen;
+}
+
 QLineEdit* Crea_Caja(QWidget* padre, const QString& nombre, const Caja& caja, QColor texto,
                      Qt::Alignment alineacion) {
     auto* linea = new QLineEdit(padre);
@@ -183,18 +194,11 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
     Text1_->installEventFilter(this);
     connect(Text1_, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 
-    imgOk_ = new comun::Imagen(this);
-    imgOk_->setObjectName(QStringLiteral("imgOk"));
-    imgOk_->setToolTip(QStringLiteral("Guardar cambios"));
-    imgOk_->setAccessibleName(imgOk_->toolTip());
-    comun::Coloca(imgOk_, 4080, 2760, 735, 735);
+    imgOk_ = Crea_Imagen(this, QStringLiteral("imgOk"), QStringLiteral("Guardar cambios"),
+                         {4080, 2760, 735, 735});
     connect(imgOk_, &QAbstractButton::clicked, this, [this] { imgOk_Click(); });
-
-    imgRegresar_ = new comun::Imagen(this);
-    imgRegresar_->setObjectName(QStringLiteral("imgRegresar"));
-    imgRegresar_->setToolTip(QStringLiteral("Regresar"));
-    imgRegresar_->setAccessibleName(imgRegresar_->toolTip());
-    comun::Coloca(imgRegresar_, 5040, 2760, 735, 735);
+    imgRegresar_ = Crea_Imagen(this, QStringLiteral("imgRegresar"), QStringLiteral("Regresar"),
+                               {5040, 2760, 735, 735});
     connect(imgRegresar_, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
 
     // Tab goes down the value fields and only then to the Celsius field beside the kelvin one.
