@@ -15,16 +15,6 @@
 
 #include "procesos.h"
 
-namespace {
-
-double Mediana_De(std::vector<double> valores) {
-    std::sort(valores.begin(), valores.end());
-    const std::size_t n = valores.size();
-    return n % 2 ? valores[n / 2] : (valores[n / 2 - 1] + valores[n / 2]) / 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     if (std::getenv("DISPLAY") == nullptr) {

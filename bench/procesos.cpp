@@ -85,17 +85,18 @@ Medida Ejecuta(const std::vector<std::string>& argumentos, bool salida_nula) {
     return {std::chrono::duration<double>(fin - inicio).count(), memoria};
 }
 
+double Mediana_De(std::vector<double> valores) {
+    std::sort(valores.begin(), valores.end());
+    const std::size_t n = valores.size();
+    return n % 2 ? valores[n / 2] : (valores[n / 2 - 1] + valores[n / 2]) / 2;
+}
+
 Medida Mediana(std::vector<Medida> medidas) {
-    auto medio = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
     std::vector<double> tiempos;
     std::vector<double> memorias;
     for (const auto& m : medidas) {
         tiempos.push_back(m.segundos);
         memorias.push_back(static_cast<double>(m.memoria_kb));
     }
-    return {medio(tiempos), static_cast<long>(medio(memorias))};
+    return {Mediana_De(tiempos), static_cast<long>(Mediana_De(memorias))};
 }

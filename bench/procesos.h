@@ -14,5 +14,8 @@ struct Medida {
 // Standard output goes to /dev/null when asked. A program that fails ends the benchmark.
 Medida Ejecuta(const std::vector<std::string>& argumentos, bool salida_nula);
 
+// The median of some figures (the mean of the middle two for an even count).
+double Mediana_De(std::vector<double> valores);
+
 // The median of each figure over several runs.
 Medida Mediana(std::vector<Medida> medidas);

@@ -6,6 +6,10 @@
 
 namespace comun {
 
+QString Nombre_Indice(const char* nombre, int indice) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(nombre)).arg(indice);
+}
+
 Imagen::Imagen(QWidget* padre) : QAbstractButton(padre) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -2,11 +2,16 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QString>
 #include <QWidget>
 
 #include "ui/comun/dibujos.h"
 
 namespace comun {
+
+// The object name of a member of a control array: its name with the index in brackets, as
+// "txtCantid(4)" or "fmePaso(0)".
+QString Nombre_Indice(const char* nombre, int indice);
 
 // An image control: a picture stretched over the control, that the mouse can click (the
 // clicked() signal) but that never takes the keyboard focus. A screen reader sees a button

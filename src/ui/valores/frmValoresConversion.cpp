@@ -21,6 +21,8 @@
 
 namespace {
 
+using comun::Nombre_Indice;
+
 const char* const Propiedad_Etiqueta = "Tag";
 
 QPointer<frmValoresConversion>& Dialogo_Abierto() {
@@ -68,10 +70,6 @@ const QColor Color_Valor(0x9C, 0x10, 0x79);
 const QColor Color_Celsius(0xCA, 0x13, 0x41);
 const QColor Blanco(0xFF, 0xFF, 0xFF);
 const QColor Negro(0x00, 0x00, 0x00);
-
-QString Nombre_Indice(const char* nombre, int indice) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(nombre)).arg(indice);
-}
 
 // An auto-size label: placed at its position, sized to its caption; with word wrap it keeps
 // its width and grows in height.

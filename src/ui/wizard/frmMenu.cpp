@@ -27,6 +27,7 @@
 namespace {
 
 using comun::Coloca;
+using comun::Nombre_Indice;
 using comun::Pixeles;
 
 // The window's outer size once loaded, title bar and borders included.
@@ -155,10 +156,6 @@ class Lista_Gases : public QComboBox {
         if (currentIndex() < 0 && view()) view()->setCurrentIndex(QModelIndex());
     }
 };
-
-QString Nombre_Indice(const char* nombre, int indice) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(nombre)).arg(indice);
-}
 
 // Space characters off both ends; tabs and other blanks stay.
 QString Recorta(const QString& texto) {
