@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs Windows programs of the cross build under Wine, in a Wine prefix of the build's own.
+#
+#   wine.sh PREFIJO ejecuta [-d DIR]... EXE [ARGS...]
+#       runs EXE with each DIR (Qt's bin folder...) on its PATH; the first run sets the prefix up
+#   wine.sh PREFIJO prepara     only sets the prefix up and starts its server
+#   wine.sh PREFIJO termina     stops the prefix's server
+#
+# Wine hands a Windows program none of the host's QT_* variables; a variable named WINEQT_X
+# reaches it as QT_X. So each QT_* variable of the caller (the tests' QT_QPA_PLATFORM=offscreen)
+# is passed on that way, together with the two Qt needs under Wine: its messages on stderr
+# (instead of the debugger channel, where nobody reads them) and Wine's own fonts for the
+# offscreen platform.
+set -euo pipefail
+
+prefijo=${1:?prefix}
+orden=${2:?order}
+shift 2
+
+wine=${EMISIONES_WINE:-}
+if [ -z "$wine" ]; then
+  for w in wine64 /usr/lib/wine/wine64 wine; do
+    if command -v "$w" >/dev/null 2>&1; then
+      wine=$(command -v "$w")
+      break
+    fi
+  done
+fi
+[ -n "$wine" ] || {
+  echo "wine.sh: Wine is not installed" >&2
+  exit 77
+}
+servidor=$(dirname "$(readlink -f "$wine")")/wineserver
+[ -x "$servidor" ] || servidor=wineserver
+
+export WINEPREFIX=$prefijo
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers: the tests need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+prepara() {
+    mkdir -p "$prefijo"
+    # One prefix set-up at a time (CTest may start several tests at once).
+    exec 8>"$prefijo.lock"
+    flock 8
+    if [ ! -f "$prefijo/system.reg" ]; then
+      DISPLAY= "$wine" wineboot -i >/dev/null 2>&1
+      # Until every process of the set-up has ended and the server with them.
+      "$servidor" -w >/dev/null 2>&1 || true
+    fi
+    # The server stays up between programs (each start of a program otherwise waits for a new
+    # one); it ends by itself a minute after the last program, should `termina` never run.
+    "$servidor" -p60 >/dev/null 2>&1 || true
+    flock -u 8
+    exec 8>&-
+}
+
+case "$orden" in
+  prepara)
+    prepara
+    ;;
+  ejecuta)
+    prepara
+    camino=""
+    while [ "${1:-}" = -d ]; do
+      camino="$camino;Z:${2//\//\\}"
+      shift 2
+    done
+    [ -z "$camino" ] || export WINEPATH="${camino#;}${WINEPATH:+;$WINEPATH}"
+    while IFS='=' read -r nombre valor; do
+      export "WINE$nombre=$valor"
+    done < <(env | grep -E '^QT_[A-Z_]*=' || true)
+    export WINEQT_FORCE_STDERR_LOGGING=1
+    [ -n "${WINEQT_QPA_FONTDIR:-}" ] || [ ! -d /usr/share/wine/fonts ] ||
+      export WINEQT_QPA_FONTDIR='Z:\usr\share\wine\fonts'
+    exec "$wine" "$@"
+    ;;
+  termina)
+    "$servidor" -k >/dev/null 2>&1 || true
+    ;;
+  *)
+    echo "wine.sh: unknown order $orden" >&2
+    exit 2
+    ;;
+esac
