@@ -44,13 +44,23 @@ prepara() {
     exec 8>"$prefijo.lock"
     flock 8
     if [ ! -f "$prefijo/system.reg" ]; then
-      DISPLAY= "$wine" wineboot -i >/dev/null 2>&1
+      DISPLAY= "$wine" wineboot -i </dev/null >/dev/null 2>&1 8>&-
+      # The tests draw offscreen: Wine's own desktop gets the display driver that needs no
+      # display (without it, a program that starts while the desktop fails to may wait a minute).
+      DISPLAY= "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+        </dev/null >/dev/null 2>&1 8>&-
       # Until every process of the set-up has ended and the server with them.
       "$servidor" -w >/dev/null 2>&1 || true
     fi
     # The server stays up between programs (each start of a program otherwise waits for a new
-    # one); it ends by itself a minute after the last program, should `termina` never run.
-    "$servidor" -p60 >/dev/null 2>&1 || true
+    # one); it ends by itself a minute after the last program, should `termina` never run. It
+    # keeps none of the caller's files open: CTest waits for every holder of a test's output.
+    if "$servidor" -p60 </dev/null >/dev/null 2>&1 8>&-; then
+      # A new server (one already running refuses to start). Wine's own background processes
+      # (services, the desktop) start with the first program and live as long as the server:
+      # started here, they hold no test's output open either.
+      DISPLAY= "$wine" wineboot </dev/null >/dev/null 2>&1 8>&- || true
+    fi
     flock -u 8
     exec 8>&-
 }

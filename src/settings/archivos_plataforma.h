@@ -1,8 +1,9 @@
 #pragma once
 
-// The system calls behind archivos.h, one implementation per platform (archivos_posix.cpp). The
-// seam has already been asked when these run: they only do the work, and a failure throws
-// Error_Archivo with the system's own error code. Internal to the settings store.
+// The system calls behind archivos.h, one implementation per platform (archivos_posix.cpp,
+// archivos_windows.cpp). The seam has already been asked when these run: they only do the work,
+// and a failure throws Error_Archivo with the system's own error code. Internal to the settings
+// store.
 
 #include <cstddef>
 #include <filesystem>
@@ -32,5 +33,9 @@ void Borra(const std::filesystem::path&);
 Permisos Lee_Permisos(const std::filesystem::path&);
 void Fija_Permisos(const std::filesystem::path&, Permisos);
 void Sincroniza_Carpeta(const std::filesystem::path&);
+
+// Asks the test seam again, for one more try of an operation under way (a platform that waits
+// for a file another program holds tries again); throws what the seam returns.
+void Pregunta_Vigia(Operacion, const std::filesystem::path&);
 
 }  // namespace archivos::plataforma

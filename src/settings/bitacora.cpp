@@ -15,7 +15,11 @@ namespace {
 std::tm Hora_Del_Sistema() {
     std::time_t ahora = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &ahora);
+#else
     localtime_r(&ahora, &local);
+#endif
     return local;
 }
 

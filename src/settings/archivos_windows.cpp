@@ -1,0 +1,282 @@
+// The disk seam's system calls on Windows. Paths reach the system as UTF-16 (the wide calls),
+// so a program folder with any name works; an open file is a HANDLE.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "settings/archivos_plataforma.h"
+
+namespace archivos::plataforma {
+
+namespace {
+
+// Windows's own description of an error, in the user's language, as UTF-8 (the C++ library's
+// system category gives it in the ANSI code page), with the system category's portable
+// conditions, so that a code compares equal to std::errc::permission_denied and the like.
+class Categoria_Windows final : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "windows"; }
+
+    std::string message(int codigo) const override {
+        wchar_t* texto = nullptr;
+        DWORD largo = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                                       nullptr, static_cast<DWORD>(codigo), 0,
+                                       reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
+        if (largo == 0 || texto == nullptr) return "Error " + std::to_string(codigo);
+        std::wstring ancho(texto, largo);
+        ::LocalFree(texto);
+        // The system's texts end with a full stop and a line end; a log line must hold neither.
+        while (!ancho.empty() && (ancho.back() == L'\r' || ancho.back() == L'\n' ||
+                                  ancho.back() == L' ' || ancho.back() == L'.')) {
+            ancho.pop_back();
+        }
+        std::replace(ancho.begin(), ancho.end(), L'\r', L' ');
+        std::replace(ancho.begin(), ancho.end(), L'\n', L' ');
+        int bytes = ::WideCharToMultiByte(CP_UTF8, 0, ancho.data(), static_cast<int>(ancho.size()),
+                                          nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+        if (bytes > 0) {
+            ::WideCharToMultiByte(CP_UTF8, 0, ancho.data(), static_cast<int>(ancho.size()),
+                                  utf8.data(), bytes, nullptr, nullptr);
+        }
+        return utf8;
+    }
+
+    std::error_condition default_error_condition(int codigo) const noexcept override {
+        return std::system_category().default_error_condition(codigo);
+    }
+};
+
+const std::error_category& Categoria() {
+    static const Categoria_Windows categoria;
+    return categoria;
+}
+
+[[noreturn]] void Falla_Con(DWORD error) {
+    throw Error_Archivo(std::error_code(static_cast<int>(error), Categoria()));
+}
+
+[[noreturn]] void Falla_Con_Ultimo() {
+    Falla_Con(::GetLastError());
+}
+
+HANDLE Windows(Manija manija) {
+    return reinterpret_cast<HANDLE>(manija);  // NOLINT(performance-no-int-to-ptr)
+}
+
+Manija De_Windows(HANDLE manija) {
+    return reinterpret_cast<Manija>(manija);
+}
+
+// Every other program may read, write, rename or delete a file while it is open here (an
+// editor or a backup tool with "dat" open must not make the program fail, nor the other way
+// round), except that nobody else writes a file while it is being written here.
+constexpr DWORD Compartido_Lectura = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD Compartido_Escritura = FILE_SHARE_READ | FILE_SHARE_DELETE;
+
+HANDLE Crea(const std::filesystem::path& ruta, DWORD acceso, DWORD compartido, DWORD creacion,
+            DWORD banderas = FILE_ATTRIBUTE_NORMAL) {
+    return ::CreateFileW(ruta.c_str(), acceso, compartido, nullptr, creacion, banderas, nullptr);
+}
+
+bool Es_Carpeta(const std::filesystem::path& ruta) {
+    DWORD atributos = ::GetFileAttributesW(ruta.c_str());
+    return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The largest piece one ReadFile or WriteFile call takes.
+constexpr std::size_t Pieza = 1 << 30;
+
+void Escribe_Manija(HANDLE manija, const char* datos, std::size_t tamano) {
+    while (tamano > 0) {
+        DWORD escritos = 0;
+        if (!::WriteFile(manija, datos, static_cast<DWORD>(std::min(tamano, Pieza)), &escritos,
+                         nullptr)) {
+            Falla_Con_Ultimo();
+        }
+        datos += escritos;
+        tamano -= escritos;
+    }
+}
+
+std::size_t Lee_Manija(HANDLE manija, char* datos, std::size_t tamano) {
+    DWORD leidos = 0;
+    if (!::ReadFile(manija, datos, static_cast<DWORD>(std::min(tamano, Pieza)), &leidos, nullptr)) {
+        DWORD error = ::GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+        Falla_Con(error);
+    }
+    return leidos;
+}
+
+// The failures of MoveFileExW that another program holding the destination open causes (an
+// antivirus or a backup tool reading "dat", an editor showing it); they pass within moments.
+bool Pasajero(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+// How often, and how long apart, a held file is tried again before the failure stands: about a
+// second in all, short enough for a click on "Guardar".
+constexpr int Reintentos = 20;
+constexpr DWORD Pausa_Ms = 50;
+
+}  // namespace
+
+Manija Abre(Operacion operacion, const std::filesystem::path& ruta) {
+    HANDLE manija = INVALID_HANDLE_VALUE;
+    switch (operacion) {
+        case Operacion::Abre_Escritura:
+            manija = Crea(ruta, GENERIC_WRITE, Compartido_Escritura, CREATE_ALWAYS);
+            break;
+        case Operacion::Abre_Anexo:
+            // Append-only access: every write lands at the end, even with another writer.
+            manija = Crea(ruta, FILE_APPEND_DATA | SYNCHRONIZE, Compartido_Lectura, OPEN_ALWAYS);
+            break;
+        default:
+            manija = Crea(ruta, GENERIC_READ, Compartido_Lectura, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+            break;
+    }
+    if (manija == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        // A folder cannot be opened as a file; it is refused as on other systems.
+        if (error == ERROR_ACCESS_DENIED && Es_Carpeta(ruta)) {
+            throw Error_Archivo(std::make_error_code(std::errc::is_a_directory));
+        }
+        Falla_Con(error);
+    }
+    return De_Windows(manija);
+}
+
+std::size_t Lee(Manija manija, char* datos, std::size_t tamano) {
+    return Lee_Manija(Windows(manija), datos, tamano);
+}
+
+void Escribe_Todo(Manija manija, const char* datos, std::size_t tamano) {
+    Escribe_Manija(Windows(manija), datos, tamano);
+}
+
+void Sincroniza(Manija manija) {
+    if (!::FlushFileBuffers(Windows(manija))) Falla_Con_Ultimo();
+}
+
+void Cierra(Manija manija) {
+    if (!::CloseHandle(Windows(manija))) Falla_Con_Ultimo();
+}
+
+void Cierra_Sin_Fallar(Manija manija) noexcept {
+    ::CloseHandle(Windows(manija));
+}
+
+bool Existe(const std::filesystem::path& ruta) {
+    DWORD atributos = ::GetFileAttributesW(ruta.c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME ||
+            error == ERROR_INVALID_DRIVE) {
+            return false;
+        }
+        Falla_Con(error);
+    }
+    if ((atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A link: what counts is what it leads to, if anything.
+        HANDLE manija = Crea(ruta, FILE_READ_ATTRIBUTES, Compartido_Lectura, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS);
+        if (manija == INVALID_HANDLE_VALUE) {
+            DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+            Falla_Con(error);
+        }
+        BY_HANDLE_FILE_INFORMATION datos{};
+        BOOL bien = ::GetFileInformationByHandle(manija, &datos);
+        DWORD error = ::GetLastError();
+        ::CloseHandle(manija);
+        if (!bien) Falla_Con(error);
+        atributos = datos.dwFileAttributes;
+    }
+    return (atributos & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// A read and write loop rather than CopyFileW, which would also copy the attributes (a
+// read-only "dat" would leave a read-only backup that the next save could not replace).
+void Copia(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    HANDLE de = Crea(origen, GENERIC_READ, Compartido_Lectura, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+    if (de == INVALID_HANDLE_VALUE) Falla_Con_Ultimo();
+    HANDLE a = Crea(destino, GENERIC_WRITE, Compartido_Escritura, CREATE_ALWAYS);
+    if (a == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        ::CloseHandle(de);
+        Falla_Con(error);
+    }
+    try {
+        std::string bufer(std::size_t{1} << 20, '\0');
+        for (;;) {
+            std::size_t leidos = Lee_Manija(de, bufer.data(), bufer.size());
+            if (leidos == 0) break;
+            Escribe_Manija(a, bufer.data(), leidos);
+        }
+    } catch (...) {
+        ::CloseHandle(de);
+        ::CloseHandle(a);
+        throw;
+    }
+    ::CloseHandle(de);
+    if (!::CloseHandle(a)) Falla_Con_Ultimo();
+}
+
+// Replaces the destination in one step, written through to the disk before it returns. A
+// destination that another program holds open is tried again for a moment; the seam is asked
+// before every new try, as before any operation.
+void Renombra(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    for (int intento = 0;; ++intento) {
+        if (::MoveFileExW(origen.c_str(), destino.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return;
+        }
+        DWORD error = ::GetLastError();
+        if (!Pasajero(error) || intento == Reintentos) Falla_Con(error);
+        ::Sleep(Pausa_Ms);
+        Pregunta_Vigia(Operacion::Renombra, destino);
+    }
+}
+
+void Borra(const std::filesystem::path& ruta) {
+    if (!::DeleteFileW(ruta.c_str())) Falla_Con_Ultimo();
+}
+
+// Windows has one permission of its own on a file, the read-only attribute: it reads as the
+// owner's (and everyone's) write bits, and only those bits are set from a value.
+Permisos Lee_Permisos(const std::filesystem::path& ruta) {
+    DWORD atributos = ::GetFileAttributesW(ruta.c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES) Falla_Con_Ultimo();
+    return (atributos & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
+void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
+    DWORD atributos = ::GetFileAttributesW(ruta.c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES) Falla_Con_Ultimo();
+    DWORD nuevos = (permisos & Escritura_Propietario) != 0
+                       ? atributos & ~DWORD{FILE_ATTRIBUTE_READONLY}
+                       : atributos | FILE_ATTRIBUTE_READONLY;
+    if (nuevos == atributos) return;
+    if (!::SetFileAttributesW(ruta.c_str(), nuevos)) Falla_Con_Ultimo();
+}
+
+// Windows keeps no separate state for a folder's entries that a program could flush: the rename
+// that needs to survive a crash is written through by MoveFileExW itself.
+void Sincroniza_Carpeta(const std::filesystem::path& /*carpeta*/) {}
+
+}  // namespace archivos::plataforma
