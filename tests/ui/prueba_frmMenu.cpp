@@ -108,6 +108,8 @@ class Prueba_frmMenu : public QObject {
         Fija_Formato(Formato{".", ","});
         comun::Registra_Fuentes();
     }
+    // A test that changes the locale's number format gives it back, passed or failed.
+    void cleanup() { Fija_Formato(Formato{".", ","}); }
 
     void al_arrancar_data() {
         QTest::addColumn<bool>("con_ajustes");
@@ -725,6 +727,36 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(a.Combo()->count(), 4);
     }
 
+    // Under a locale whose decimal separator is not the point, the point the keys let through
+    // still makes a decimal, in the boxes and in the gas's molecular weight, and the ppm step
+    // converts with it.
+    void punto_bajo_otros_locales_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("frances") << "fr_FR";
+        QTest::newRow("suizo") << "de_CH";
+        QTest::newRow("espanol") << "es_ES";
+        QTest::newRow("arabe") << "ar_EG";
+    }
+    void punto_bajo_otros_locales() {
+        QFETCH(QString, locale);
+        Asistente a;
+        const double esperado = Convierte_ppm(2.5, "64.5");
+        const QLocale qt_local(locale);
+        Fija_Formato(Formato{qt_local.decimalPoint().toStdString(),
+                             qt_local.groupSeparator().toStdString()});
+        a.Siguiente();
+        a.Teclea(a.Caja(4), QStringLiteral("2.5"));
+        QCOMPARE(a.Caja(4)->text(), QStringLiteral("2.5"));
+        a.Teclea(a.Combo(), QStringLiteral("64.5"));
+        QCOMPARE(a.Combo()->currentText(), QStringLiteral("64.5"));
+        a.Siguiente();
+        const QString mg = a.Caja(0)->text();
+        QCOMPARE(a.Paso(), 2);
+        QCOMPARE(mg, QString::fromStdString(Texto_Numero(esperado)));
+        a.Teclea(a.Caja(1), QStringLiteral("2.5"));
+        QCOMPARE(a.Caja(1)->text(), QStringLiteral("2.5"));
+    }
+
     // The open list with no gas chosen: the first Down marks the first gas.
     void lista_abierta_data() {
         QTest::addColumn<int>("bajadas");
@@ -767,6 +799,13 @@ class Prueba_frmMenu : public QObject {
                                                 << "123456789";
         QTest::newRow("resultado recortado por menú") << 5 << true << "98765432101"
                                                       << "987654321";
+        // Beyond the range of a double is no number: the box is emptied like for letters.
+        QTest::newRow("exponente mas alla de un double se va") << 1 << false << "1e400"
+                                                               << "";
+        QTest::newRow("cifras que no caben en un double se van")
+            << 2 << true << QString(QStringLiteral("1") + QString(400, u'0')) << "";
+        QTest::newRow("diminuto se queda") << 3 << false << "1e-400"
+                                           << "1e-400";
     }
     void pegado() {
         QFETCH(int, caja);
@@ -888,9 +927,6 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<QByteArray>("registro");
         QTest::newRow("ppm sin archivo de ajustes")
             << false << "" << 0 << 2 << QByteArray("Convierte_ppmno hay volumen molar v");
-        QTest::newRow("cifra que no cabe en un double")
-            << true << QString(QStringLiteral("1") + QString(400, u'0')) << 5 << 3
-            << QByteArray("Calcular_masaDesbordamiento   ");
         QTest::newRow("producto que desborda")
             << true << "1E300" << 5 << 3 << QByteArray("Calcular_masaDesbordamiento   ");
     }

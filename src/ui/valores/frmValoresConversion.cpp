@@ -112,11 +112,12 @@ QLineEdit* Crea_Caja(QWidget* padre, const QString& nombre, const Caja& caja, QC
     return linea;
 }
 
-// The Celsius equivalent of the kelvin text by the value of a text; nothing when the number is
-// beyond the range of a double.
+// The Celsius equivalent of the kelvin text by the value of a text, read in the form a save
+// writes it, so that the Celsius field shows the temperature the file will hold; nothing when
+// the number is beyond the range of a double.
 std::optional<double> Celsius_De(const QString& kelvin) {
     try {
-        return Kelvin_a_Centigrados(Valor(kelvin.toStdString()));
+        return Kelvin_a_Centigrados(Valor(Texto_Archivo(kelvin.toStdString())));
     } catch (const Error_Aritmetico&) {
         return std::nullopt;
     }
@@ -239,6 +240,10 @@ void frmValoresConversion::Form_Load() {
 void frmValoresConversion::Inicio() {
     ValoresGas valores;
     Lee_Valores_Gases(valores);
+    // What the change handlers do to the texts from here to the end of the loop is the
+    // opening's, not the user's.
+    editado_.fill(false);
+    cargando_ = true;
     for (int i = 0; i < Campos; ++i) {
         QLineEdit* campo = txtCantid_[static_cast<std::size_t>(i)];
         const QString texto = QString::fromStdString(valores[static_cast<std::size_t>(i)]);
@@ -246,6 +251,7 @@ void frmValoresConversion::Inicio() {
         campo->setText(texto);
         Pon_Etiqueta(campo, texto);
     }
+    cargando_ = false;
     QLineEdit* primero = txtCantid_[0];
     const bool visible = primero->isVisible();
     const bool habilitado = primero->isEnabled();
@@ -269,9 +275,10 @@ void frmValoresConversion::Pon_Etiqueta(QLineEdit* caja, const QString& etiqueta
 
 void frmValoresConversion::txtCantid_Change(int Index) {
     QLineEdit* campo = txtCantid_[static_cast<std::size_t>(Index)];
-    // A text that is not a number gives way to the loaded one; the assignment runs this handler
-    // again, nested, before this run goes on.
-    if (!Es_Numerico(campo->text().toStdString())) campo->setText(Etiqueta(campo));
+    if (!cargando_) editado_[static_cast<std::size_t>(Index)] = true;
+    // A text that is not a number (one beyond the range of a double included) gives way to the
+    // loaded one; the assignment runs this handler again, nested, before this run goes on.
+    if (!Es_Numero(campo->text().toStdString())) campo->setText(Etiqueta(campo));
     if (Index != 2) return;
     // The Celsius field is writing this one.
     if (!Etiqueta(Text1_).isEmpty()) return;
@@ -289,7 +296,7 @@ void frmValoresConversion::txtCantid_Change(int Index) {
 
 void frmValoresConversion::Text1_Change() {
     // A Celsius text that is not a number stays as typed and changes nothing else.
-    if (!Es_Numerico(Text1_->text().toStdString())) return;
+    if (!Es_Numero(Text1_->text().toStdString())) return;
     // The kelvin field is writing this one.
     if (!Etiqueta(Text1_).isEmpty()) return;
     std::optional<double> kelvin = Kelvin_De(Text1_->text());
@@ -315,7 +322,7 @@ void frmValoresConversion::imgOk_Click() {
     std::array<std::string, Campos> valores;
     for (std::size_t i = 0; i < Campos; ++i) {
         descripciones[i] = lblTipoValores_[i]->text().toStdString();
-        valores[i] = txtCantid_[i]->text().toStdString();
+        valores[i] = Valor_A_Guardar(static_cast<int>(i));
     }
     try {
         Guarda_Cambios(descripciones, valores);
@@ -325,6 +332,20 @@ void frmValoresConversion::imgOk_Click() {
         Escribe_Error({});
     }
     Carga_Valores_Iniciales();
+}
+
+std::string frmValoresConversion::Valor_A_Guardar(int Index) const {
+    const QLineEdit* campo = txtCantid_[static_cast<std::size_t>(Index)];
+    const QString etiqueta = Etiqueta(campo);
+    // What the user did not change goes back as the file held it, even where the opening could
+    // not show it (a word, a number beyond a double): R and the moles, which cannot be edited,
+    // and any field left alone or brought back to the loaded text.
+    if (campo->isReadOnly() || !editado_[static_cast<std::size_t>(Index)] ||
+        campo->text() == etiqueta) {
+        return etiqueta.toStdString();
+    }
+    // What the user typed goes in the file's own form, whatever the locale's marks.
+    return Texto_Archivo(campo->text().toStdString());
 }
 
 void frmValoresConversion::imgRegresar_Click() {
