@@ -212,7 +212,7 @@ class Prueba_frmMenu : public QObject {
             }
         }
         const QRect esperado =
-            comun::Rectangulo_Twips(twips.x(), twips.y(), twips.width(), twips.height());
+            comun::Rectangulo_Twips({twips.x(), twips.y(), twips.width(), twips.height()});
         QCOMPARE(control->pos(), esperado.topLeft());
         if (!ajusta) {
             QCOMPARE(control->size(), esperado.size());

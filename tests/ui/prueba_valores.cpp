@@ -17,6 +17,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "ui/comun/caja_texto.h"
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
 
@@ -71,7 +72,9 @@ class Prueba_Valores : public QObject {
         return Caja(dialogo, QStringLiteral("txtCantid(%1)").arg(i));
     }
     static QLineEdit* Celsius(QWidget* dialogo) { return Caja(dialogo, QStringLiteral("Text1")); }
-    static QString Etiqueta(const QLineEdit* caja) { return frmValoresConversion::Etiqueta(caja); }
+    static QString Etiqueta(const QLineEdit* caja) {
+        return qobject_cast<const comun::Caja_Texto*>(caja)->Etiqueta();
+    }
 
     static void Pulsa(QWidget* dialogo, const char* imagen) {
         auto* boton = dialogo->findChild<comun::Imagen*>(QLatin1String(imagen));
