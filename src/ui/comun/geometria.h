@@ -20,6 +20,9 @@ constexpr int Pixeles(int twips) {
 
 // A rectangle of a layout, in twips: left and top relative to the parent, then width and height.
 struct Twips {
+    constexpr Twips() = default;
+    constexpr Twips(int x, int y, int w, int h) : izquierda(x), arriba(y), ancho(w), alto(h) {}
+
     int izquierda = 0;
     int arriba = 0;
     int ancho = 0;

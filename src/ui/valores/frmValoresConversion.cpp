@@ -22,8 +22,10 @@
 namespace {
 
 using comun::Indice;
+using comun::Letra;
 using comun::Medida;
 using comun::Sin_Indice;
+using comun::Twips;
 
 QPointer<frmValoresConversion>& Dialogo_Abierto() {
     static QPointer<frmValoresConversion> dialogo;
@@ -34,97 +36,58 @@ constexpr QRgb Blanco = 0xFFFFFF;
 constexpr QRgb Negro = 0x000000;
 constexpr QRgb Color_Valor = 0x9C1079;
 constexpr QRgb Color_Celsius = 0xCA1341;
+// The desktop's own text colour, for the labels the layout gives none.
+constexpr std::optional<QRgb> Texto_Escritorio = std::nullopt;
 
 // The labels are auto-size: each takes the size of its caption, and one that wraps keeps its
 // width and grows in height. Value field i has description lblTipoValores(i) and unit
 // lblUnidad(i). The descriptions are also what a save writes before each key of the settings
 // file, so they are part of its format and stay exactly as they are.
 constexpr comun::Rotulo Rotulos_Tipo[frmValoresConversion::Campos] = {
-    {"lblTipoValores",
-     0,
+    {"lblTipoValores", 0,
      "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
-     {120, 120, 3420, 390},
-     Negro,
-     comun::Letra::Normal,
-     Medida::Justa,
-     true},
-    {"lblTipoValores",
-     1,
-     "Número de mol-gramos del gas.",
-     {120, 1200, 3600, 195},
-     Negro,
-     comun::Letra::Normal,
-     Medida::Justa,
-     true},
-    {"lblTipoValores",
-     2,
-     "Grados Kelvin",
-     {120, 1920, 990, 195},
-     Negro,
-     comun::Letra::Normal,
+     Twips(120, 120, 3420, 390), Negro, Letra::Normal, Medida::Justa, true},
+    {"lblTipoValores", 1, "Número de mol-gramos del gas.", Twips(120, 1200, 3600, 195), Negro,
+     Letra::Normal, Medida::Justa, true},
+    {"lblTipoValores", 2, "Grados Kelvin", Twips(120, 1920, 990, 195), Negro, Letra::Normal,
      Medida::Justa},
-    {"lblTipoValores",
-     3,
-     "Presión en atmósferas",
-     {120, 2520, 1560, 195},
-     Negro,
-     comun::Letra::Normal,
-     Medida::Justa},
+    {"lblTipoValores", 3, "Presión en atmósferas", Twips(120, 2520, 1560, 195), Negro,
+     Letra::Normal, Medida::Justa},
 };
 
 constexpr comun::Rotulo Rotulos_Unidad[frmValoresConversion::Campos] = {
-    {"lblUnidad",
-     0,
-     "(l · atm)/(°K · mol)",
-     {2880, 720, 1215, 195},
-     std::nullopt,
-     comun::Letra::Normal,
+    {"lblUnidad", 0, "(l · atm)/(°K · mol)", Twips(2880, 720, 1215, 195), Texto_Escritorio,
+     Letra::Normal, Medida::Justa},
+    {"lblUnidad", 1, "mol", Twips(2880, 1440, 240, 195), Texto_Escritorio, Letra::Normal,
      Medida::Justa},
-    {"lblUnidad",
-     1,
-     "mol",
-     {2880, 1440, 240, 195},
-     std::nullopt,
-     comun::Letra::Normal,
+    {"lblUnidad", 2, "°K", Twips(2880, 2160, 165, 195), Texto_Escritorio, Letra::Normal,
      Medida::Justa},
-    {"lblUnidad",
-     2,
-     "°K",
-     {2880, 2160, 165, 195},
-     std::nullopt,
-     comun::Letra::Normal,
-     Medida::Justa},
-    {"lblUnidad",
-     3,
-     "atm",
-     {2880, 2760, 255, 195},
-     std::nullopt,
-     comun::Letra::Normal,
+    {"lblUnidad", 3, "atm", Twips(2880, 2760, 255, 195), Texto_Escritorio, Letra::Normal,
      Medida::Justa},
 };
 
 constexpr comun::Rotulo Rotulo_Celsius = {
-    "Label1",     Sin_Indice,           "°C",         {5040, 2160, 165, 195},
-    std::nullopt, comun::Letra::Normal, Medida::Justa};
+    "Label1",         Sin_Indice,    "°C",         Twips(5040, 2160, 165, 195),
+    Texto_Escritorio, Letra::Normal, Medida::Justa};
 
 // The value fields, in the order of the settings: R, moles, temperatura, presion. Each is named
 // for screen readers by its description.
 constexpr comun::Caja Cajas_Valor[frmValoresConversion::Campos] = {
-    {"txtCantid", 0, {120, 720, 2655, 285}, Color_Valor, Qt::AlignRight},
-    {"txtCantid", 1, {120, 1440, 2655, 285}, Color_Valor, Qt::AlignRight},
-    {"txtCantid", 2, {120, 2160, 2655, 285}, Color_Valor, Qt::AlignRight},
-    {"txtCantid", 3, {120, 2760, 2655, 285}, Color_Valor, Qt::AlignRight},
+    {"txtCantid", 0, Twips(120, 720, 2655, 285), Color_Valor, Qt::AlignRight},
+    {"txtCantid", 1, Twips(120, 1440, 2655, 285), Color_Valor, Qt::AlignRight},
+    {"txtCantid", 2, Twips(120, 2160, 2655, 285), Color_Valor, Qt::AlignRight},
+    {"txtCantid", 3, Twips(120, 2760, 2655, 285), Color_Valor, Qt::AlignRight},
 };
 
-constexpr comun::Caja Caja_Celsius = {"Text1",         Sin_Indice,    {3360, 2160, 1575, 285},
+constexpr comun::Caja Caja_Celsius = {"Text1",         Sin_Indice,    Twips(3360, 2160, 1575, 285),
                                       Color_Celsius,   Qt::AlignLeft, 0,
                                       "Grados Celsius"};
 
 // The two image buttons: each tool tip is also the name a screen reader announces.
-constexpr comun::Boton_Imagen Imagen_Ok = {
-    "imgOk", Sin_Indice, {4080, 2760, 735, 735}, "Guardar cambios", "Guardar cambios"};
+constexpr comun::Boton_Imagen Imagen_Ok = {"imgOk", Sin_Indice, Twips(4080, 2760, 735, 735),
+                                           "Guardar cambios", "Guardar cambios"};
 constexpr comun::Boton_Imagen Imagen_Regresar = {
-    "imgRegresar", Sin_Indice, {5040, 2760, 735, 735}, "Regresar", "Regresar"};
+    "imgRegresar", Sin_Indice, Twips(5040, 2760, 735, 735), "Regresar", "Regresar"};
 
 // The Celsius equivalent of the kelvin text by the value of a text; nothing when the number is
 // beyond the range of a double.

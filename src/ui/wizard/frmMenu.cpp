@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,183 +51,97 @@ constexpr QRgb Texto_Gas = 0x800080;
 constexpr QRgb Fondo_Resultado = 0xAB212F;
 constexpr QRgb Texto_Resultado = 0xF8D8DB;
 
-// The window's own labels (step Sin_Indice) and each step's, in the order they are made. Each
-// label that names a box for screen readers has it as its companion. A label grows when the
-// font at hand is wider than the one it was laid out for, so its text always shows whole; the
-// two long captions of step 1 keep their box instead and wrap onto two lines, and the empty
-// label has nothing to fit.
-struct Rotulo_Paso {
-    Indice paso;
-    comun::Rotulo rotulo;
+using comun::Twips;
+
+// The labels, in the order they are made: the window's own, then each step's. Each label that
+// names a box for screen readers has it as its companion. A label grows when the font at hand
+// is wider than the one it was laid out for, so its text always shows whole; the two long
+// captions of step 1 keep their box instead and wrap onto two lines, and the empty label has
+// nothing to fit. The only label array is lblUnidad.
+constexpr comun::Rotulo Rotulos_Ventana[] = {
+    {"Label6", Sin_Indice, "VERDANIX", Twips(3840, 360, 1620, 345), Blanco, Letra::Marca},
+    {"Label2", Sin_Indice, "", Twips(4320, 4395, 45, 210), 0x808080, Letra::Arial, Medida::Fija},
 };
 
-constexpr Rotulo_Paso Rotulos[] = {
-    {Sin_Indice, {"Label6", Sin_Indice, "VERDANIX", {3840, 360, 1620, 345}, Blanco, Letra::Marca}},
-    {Sin_Indice,
-     {"Label2", Sin_Indice, "", {4320, 4395, 45, 210}, 0x808080, Letra::Arial, Medida::Fija}},
-    {0,
-     {"lblPaso1",
-      Sin_Indice,
-      "Seleccione la conversión que desea realizar",
-      {120, 120, 3105, 195},
-      Texto_Paso_0}},
-    {0, {"lblOpcAvan", Sin_Indice, "Opciones avanzadas", {120, 2400, 1485, 195}, Texto_Paso_0}},
-    {1,
-     {"lblpaso2",
-      Sin_Indice,
-      "Capture la concentración en Partes Por Millon en Volumen",
-      {0, 0, 4125, 195},
-      Texto_Paso_1}},
-    {1,
-     {"Label9",
-      Sin_Indice,
-      "Concentración en ppm en volumen:",
-      {120, 360, 1800, 435},
-      Texto_Paso_1,
-      Letra::Normal,
-      Medida::Fija,
-      true,
-      "txtCantid(4)"}},
-    {1, {"lblUnidad", 0, "ppmV", {5040, 480, 390, 195}, Texto_Paso_1, Letra::Cursiva}},
-    {1,
-     {"Label8",
-      Sin_Indice,
-      "Capture o seleccione el peso molecular:",
-      {120, 1080, 1845, 435},
-      Texto_Paso_1,
-      Letra::Normal,
-      Medida::Fija,
-      true,
-      "Combo1"}},
-    {1, {"lblUnidad", 1, "g/mol", {5040, 1320, 390, 195}, Texto_Paso_1, Letra::Cursiva}},
-    {2,
-     {"lblPaso3",
-      Sin_Indice,
-      "Capture los datos del ducto o chimenea que se solicitan",
-      {120, 0, 3975, 195},
-      Texto_Paso_2}},
-    {2,
-     {"Label1",
-      Sin_Indice,
-      "Concentración en miligramos/metro3:",
-      {240, 480, 2670, 195},
-      Texto_Paso_2,
-      Letra::Normal,
-      Medida::Crece,
-      false,
-      "txtCantid(0)"}},
-    {2, {"lblUnidad", 2, "mg/m3", {2400, 720, 480, 195}, Texto_Paso_2, Letra::Cursiva}},
-    {2,
-     {"Label3",
-      Sin_Indice,
-      "Velocidad del flujo en metro/segundo:",
-      {3120, 480, 2715, 195},
-      Texto_Paso_2,
-      Letra::Normal,
-      Medida::Crece,
-      false,
-      "txtCantid(1)"}},
-    {2, {"lblUnidad", 4, "m/s", {4440, 720, 255, 195}, Texto_Paso_2, Letra::Cursiva}},
-    {2,
-     {"Label4",
-      Sin_Indice,
-      "Diámetro de la chimenea en metros:",
-      {240, 1080, 2580, 195},
-      Texto_Paso_2,
-      Letra::Normal,
-      Medida::Crece,
-      false,
-      "txtCantid(2)"}},
-    {2, {"lblUnidad", 3, "m", {1680, 1320, 120, 195}, Texto_Paso_2, Letra::Cursiva}},
-    {2,
-     {"Label5",
-      Sin_Indice,
-      "Tiempo de operación horas al año:",
-      {3120, 1080, 2475, 195},
-      Texto_Paso_2,
-      Letra::Normal,
-      Medida::Crece,
-      false,
-      "txtCantid(3)"}},
-    {2, {"lblUnidad", 5, "hr/año", {4440, 1320, 480, 195}, Texto_Paso_2, Letra::Cursiva}},
-    {3,
-     {"lblPaso4",
-      Sin_Indice,
-      "Concentración en gramos/año",
-      {120, 120, 2790, 210},
-      Texto_Paso_3,
-      Letra::Titulo}},
-    {3, {"lblUnidad", 6, "g/año", {3240, 960, 420, 195}, Texto_Paso_3, Letra::Cursiva}},
+constexpr comun::Rotulo Rotulos_Paso_0[] = {
+    {"lblPaso1", Sin_Indice, "Seleccione la conversión que desea realizar",
+     Twips(120, 120, 3105, 195), Texto_Paso_0},
+    {"lblOpcAvan", Sin_Indice, "Opciones avanzadas", Twips(120, 2400, 1485, 195), Texto_Paso_0},
 };
 
-// The only label array of the window is lblUnidad: a row with an index is one of its members.
+constexpr comun::Rotulo Rotulos_Paso_1[] = {
+    {"lblpaso2", Sin_Indice, "Capture la concentración en Partes Por Millon en Volumen",
+     Twips(0, 0, 4125, 195), Texto_Paso_1},
+    {"Label9", Sin_Indice, "Concentración en ppm en volumen:", Twips(120, 360, 1800, 435),
+     Texto_Paso_1, Letra::Normal, Medida::Fija, true, "txtCantid(4)"},
+    {"lblUnidad", 0, "ppmV", Twips(5040, 480, 390, 195), Texto_Paso_1, Letra::Cursiva},
+    {"Label8", Sin_Indice, "Capture o seleccione el peso molecular:", Twips(120, 1080, 1845, 435),
+     Texto_Paso_1, Letra::Normal, Medida::Fija, true, "Combo1"},
+    {"lblUnidad", 1, "g/mol", Twips(5040, 1320, 390, 195), Texto_Paso_1, Letra::Cursiva},
+};
+
+constexpr comun::Rotulo Rotulos_Paso_2[] = {
+    {"lblPaso3", Sin_Indice, "Capture los datos del ducto o chimenea que se solicitan",
+     Twips(120, 0, 3975, 195), Texto_Paso_2},
+    {"Label1", Sin_Indice, "Concentración en miligramos/metro3:", Twips(240, 480, 2670, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(0)"},
+    {"lblUnidad", 2, "mg/m3", Twips(2400, 720, 480, 195), Texto_Paso_2, Letra::Cursiva},
+    {"Label3", Sin_Indice, "Velocidad del flujo en metro/segundo:", Twips(3120, 480, 2715, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(1)"},
+    {"lblUnidad", 4, "m/s", Twips(4440, 720, 255, 195), Texto_Paso_2, Letra::Cursiva},
+    {"Label4", Sin_Indice, "Diámetro de la chimenea en metros:", Twips(240, 1080, 2580, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(2)"},
+    {"lblUnidad", 3, "m", Twips(1680, 1320, 120, 195), Texto_Paso_2, Letra::Cursiva},
+    {"Label5", Sin_Indice, "Tiempo de operación horas al año:", Twips(3120, 1080, 2475, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(3)"},
+    {"lblUnidad", 5, "hr/año", Twips(4440, 1320, 480, 195), Texto_Paso_2, Letra::Cursiva},
+};
+
+constexpr comun::Rotulo Rotulos_Paso_3[] = {
+    {"lblPaso4", Sin_Indice, "Concentración en gramos/año", Twips(120, 120, 2790, 210),
+     Texto_Paso_3, Letra::Titulo},
+    {"lblUnidad", 6, "g/año", Twips(3240, 960, 420, 195), Texto_Paso_3, Letra::Cursiva},
+};
+
+constexpr std::span<const comun::Rotulo> Rotulos_Paso[frmMenu::Pasos] = {
+    Rotulos_Paso_0, Rotulos_Paso_1, Rotulos_Paso_2, Rotulos_Paso_3};
+
+// A row with an index is a member of lblUnidad, the window's only label array.
 constexpr bool Solo_Unidades_Con_Indice() {
-    for (const Rotulo_Paso& fila : Rotulos) {
-        if (fila.rotulo.indice != Sin_Indice &&
-            std::string_view(fila.rotulo.nombre) != std::string_view("lblUnidad"))
-            return false;
+    for (std::span<const comun::Rotulo> filas : Rotulos_Paso) {
+        for (const comun::Rotulo& fila : filas) {
+            if (fila.indice != Sin_Indice && std::string_view(fila.nombre) != "lblUnidad")
+                return false;
+        }
     }
     return true;
 }
 static_assert(Solo_Unidades_Con_Indice());
 
-// The value boxes, in index order, with the step that holds each, what a screen reader
-// announces, and the typing limit.
-struct Caja_Paso {
-    Indice paso;
-    comun::Caja caja;
+// The value boxes of each step, with what a screen reader announces and the typing limit.
+constexpr comun::Caja Cajas_Paso_1[] = {
+    {"txtCantid", 4, Twips(1920, 480, 2895, 285), Texto_Caja, Qt::AlignRight, 9,
+     "Concentración en ppm en volumen"},
 };
 
-constexpr Caja_Paso Cajas[] = {
-    {2,
-     {"txtCantid",
-      0,
-      {240, 720, 2055, 285},
-      Texto_Caja,
-      Qt::AlignRight,
-      0,
-      "Concentración en miligramos/metro3"}},
-    {2,
-     {"txtCantid",
-      1,
-      {3120, 720, 1215, 285},
-      Texto_Caja,
-      Qt::AlignRight,
-      0,
-      "Velocidad del flujo en metro/segundo"}},
-    {2,
-     {"txtCantid",
-      2,
-      {240, 1320, 1335, 285},
-      Texto_Caja,
-      Qt::AlignRight,
-      0,
-      "Diámetro de la chimenea en metros"}},
-    {2,
-     {"txtCantid",
-      3,
-      {3120, 1320, 1215, 285},
-      Texto_Caja,
-      Qt::AlignRight,
-      0,
-      "Tiempo de operación horas al año"}},
-    {1,
-     {"txtCantid",
-      4,
-      {1920, 480, 2895, 285},
-      Texto_Caja,
-      Qt::AlignRight,
-      9,
-      "Concentración en ppm en volumen"}},
-    {3,
-     {"txtCantid",
-      5,
-      {120, 960, 3015, 285},
-      Texto_Caja,
-      Qt::AlignRight,
-      9,
-      "Concentración en gramos/año"}},
+constexpr comun::Caja Cajas_Paso_2[] = {
+    {"txtCantid", 0, Twips(240, 720, 2055, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Concentración en miligramos/metro3"},
+    {"txtCantid", 1, Twips(3120, 720, 1215, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Velocidad del flujo en metro/segundo"},
+    {"txtCantid", 2, Twips(240, 1320, 1335, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Diámetro de la chimenea en metros"},
+    {"txtCantid", 3, Twips(3120, 1320, 1215, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Tiempo de operación horas al año"},
 };
+
+constexpr comun::Caja Cajas_Paso_3[] = {
+    {"txtCantid", 5, Twips(120, 960, 3015, 285), Texto_Caja, Qt::AlignRight, 9,
+     "Concentración en gramos/año"},
+};
+
+constexpr std::span<const comun::Caja> Cajas_Paso[frmMenu::Pasos] = {
+    {}, Cajas_Paso_1, Cajas_Paso_2, Cajas_Paso_3};
 
 constexpr QPoint Posicion_Diseno[frmMenu::Pasos] = {
     {120, 120}, {6480, 120}, {6480, 3000}, {120, 3000}};
@@ -347,7 +262,8 @@ void frmMenu::Construye() {
         this, "Line1", palette().color(QPalette::HighlightedText), 3840, 720, 5400, 720);
     Construye_Marcos();
     // The window's own labels lie under the frames like Line1.
-    Construye_Rotulos(this, Sin_Indice);
+    for (const comun::Rotulo& fila : Rotulos_Ventana)
+        comun::Crea_Rotulo(this, fila);
     findChild<QLabel*>(QStringLiteral("Label6"), Qt::FindDirectChildrenOnly)->lower();
     Line1->lower();
 
@@ -368,24 +284,22 @@ void frmMenu::Construye_Marcos() {
 }
 
 void frmMenu::Construye_Paso(Indice paso) {
-    Construye_Rotulos(fmePaso[paso], paso);
+    Construye_Rotulos(paso);
     Construye_Botones_Paso(paso);
     if (paso == 0) Construye_Opciones();
     Construye_Cajas(paso);
     if (paso == 1) Construye_Gas();
     if (paso == 2) Construye_Cuadro_Ducto();
     // Screen readers name the boxes by the labels beside them.
-    for (const Rotulo_Paso& fila : Rotulos) {
-        if (fila.paso == paso) comun::Une_Companero(fmePaso[paso], fila.rotulo);
-    }
+    for (const comun::Rotulo& fila : Rotulos_Paso[paso])
+        comun::Une_Companero(fmePaso[paso], fila);
     Ordena_Tabulacion(paso);
 }
 
-void frmMenu::Construye_Rotulos(QWidget* padre, Indice paso) {
-    for (const Rotulo_Paso& fila : Rotulos) {
-        if (fila.paso != paso) continue;
-        QLabel* rotulo = comun::Crea_Rotulo(padre, fila.rotulo);
-        if (fila.rotulo.indice != Sin_Indice) lblUnidad[fila.rotulo.indice] = rotulo;
+void frmMenu::Construye_Rotulos(Indice paso) {
+    for (const comun::Rotulo& fila : Rotulos_Paso[paso]) {
+        QLabel* rotulo = comun::Crea_Rotulo(fmePaso[paso], fila);
+        if (fila.indice != Sin_Indice) lblUnidad[fila.indice] = rotulo;
     }
 }
 
@@ -443,10 +357,10 @@ void frmMenu::Construye_Opciones() {
 }
 
 void frmMenu::Construye_Cajas(Indice paso) {
-    for (Indice i = 0; i < Indice(std::size(Cajas)); ++i) {
-        if (Cajas[i].paso != paso) continue;
-        comun::Caja_Texto* caja = comun::Crea_Caja(fmePaso[paso], Cajas[i].caja);
+    for (const comun::Caja& fila : Cajas_Paso[paso]) {
+        comun::Caja_Texto* caja = comun::Crea_Caja(fmePaso[paso], fila);
         caja->installEventFilter(this);
+        const Indice i = fila.indice;
         connect(caja, &QLineEdit::textChanged, this, [this, i] { txtCantid_Change(i); });
         txtCantid[i] = caja;
     }

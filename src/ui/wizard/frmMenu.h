@@ -65,7 +65,7 @@ class frmMenu : public QWidget {
     void Construye();
     void Construye_Marcos();
     void Construye_Paso(Indice paso);
-    void Construye_Rotulos(QWidget* padre, Indice paso);
+    void Construye_Rotulos(Indice paso);
     void Construye_Botones_Paso(Indice paso);
     void Construye_Opciones();
     void Construye_Cajas(Indice paso);
