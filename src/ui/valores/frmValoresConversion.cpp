@@ -153,9 +153,9 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
     setFont(comun::Fuente_Tahoma());
     comun::Pon_Colores(this, Blanco, std::nullopt);
 
-    imgBotones_.Agrega(QStringLiteral("Check"), QStringLiteral(":/dibujos/check.svg"));
-    imgBotones_.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.svg"));
-    imgBotones_.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.svg"));
+    imgBotones_.Agrega(QStringLiteral("Check"), QStringLiteral(":/dibujos/check.png"));
+    imgBotones_.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.png"));
+    imgBotones_.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.png"));
 
     imgFondo_->setObjectName(QStringLiteral("imgFondo"));
     imgFondo_->setAttribute(Qt::WA_TransparentForMouseEvents);
