@@ -3,9 +3,13 @@
 // Every disk operation of the settings store goes through this small interface, so that a test
 // can make any single operation fail, once or from then on, or stop the process between two of
 // them (see Fija_Vigia).
+//
+// archivos.cpp holds what is the same on every system (the seam, the errors, the line and write
+// buffers); the system calls live in one file per platform (archivos_posix.cpp), behind the
+// internal archivos_plataforma.h. The signatures here use no system type.
 
-#include <sys/types.h>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -51,6 +55,11 @@ using Vigia =
     std::function<std::optional<std::error_code>(Operacion, const std::filesystem::path&)>;
 void Fija_Vigia(Vigia);
 
+// The system's handle of an open file: a descriptor on POSIX, a HANDLE elsewhere; both fit in an
+// intptr_t, and -1 is "none" for both.
+using Manija = std::intptr_t;
+inline constexpr Manija Sin_Manija = -1;
+
 // An open file. Reads are buffered and stream line by line; writes are buffered and reach the
 // file by Sincroniza or Cierra. Destroying an open file closes it and ignores any failure.
 class Archivo {
@@ -62,7 +71,7 @@ class Archivo {
     Archivo& operator=(const Archivo&) = delete;
     ~Archivo();
 
-    bool Abierto() const { return fd_ >= 0; }
+    bool Abierto() const { return manija_ != Sin_Manija; }
 
     // The next line, without its end: CR LF or a CR alone ends a line; a line feed alone stays
     // part of it. A last line without an end is a line; an end at the very end adds none.
@@ -78,11 +87,11 @@ class Archivo {
     void Cierra();
 
   private:
-    friend Archivo Abre(Operacion, const std::filesystem::path&, int);
+    friend Archivo Abre(Operacion, const std::filesystem::path&);
     void Vacia_Bufer();
     bool Llena_Bufer();
 
-    int fd_ = -1;
+    Manija manija_ = Sin_Manija;
     std::filesystem::path ruta_;
     std::string bufer_;
     std::size_t pos_ = 0;
@@ -105,9 +114,12 @@ void Renombra(const std::filesystem::path& origen, const std::filesystem::path& 
 
 void Borra(const std::filesystem::path&);
 
-// The permission bits of a file (as st_mode & 07777), and setting them.
-mode_t Lee_Permisos(const std::filesystem::path&);
-void Fija_Permisos(const std::filesystem::path&, mode_t);
+// The permission bits of a file, as POSIX writes them (st_mode & 07777), and setting them. A
+// system without them shows its read-only attribute as a clear Escritura_Propietario bit.
+using Permisos = std::uint32_t;
+inline constexpr Permisos Escritura_Propietario = 0200;
+Permisos Lee_Permisos(const std::filesystem::path&);
+void Fija_Permisos(const std::filesystem::path&, Permisos);
 
 // Flushes a folder's entries to the disk, so that a rename inside it survives a crash.
 void Sincroniza_Carpeta(const std::filesystem::path&);

@@ -6,7 +6,6 @@
 // the whole old file or the whole new one: a failure or a crash anywhere leaves the old one, or
 // the new one once the rename has happened.
 
-#include <sys/stat.h>
 #include <array>
 #include <exception>
 #include <string>
@@ -98,14 +97,14 @@ void Reescribe(archivos::Archivo& viejo, archivos::Archivo& nuevo,
 // A file is read-only when its owner's write bit is clear (what "chmod -w" and the read-only
 // attribute of other systems amount to). The bits decide, not a trial write, which would
 // succeed for the superuser.
-bool Solo_Lectura(mode_t permisos) {
-    return (permisos & S_IWUSR) == 0;
+bool Solo_Lectura(archivos::Permisos permisos) {
+    return (permisos & archivos::Escritura_Propietario) == 0;
 }
 
 // Puts the new content in the place of "dat" in one step, with the old file's permission bits,
 // and makes the rename itself survive a crash.
 void Instala(const std::filesystem::path& temporal, const std::filesystem::path& dat) {
-    mode_t permisos = archivos::Lee_Permisos(dat);
+    archivos::Permisos permisos = archivos::Lee_Permisos(dat);
     if (Solo_Lectura(permisos)) {
         throw archivos::Error_Archivo(std::make_error_code(std::errc::permission_denied));
     }

@@ -157,7 +157,7 @@ class Prueba_Comun : public QObject {
         QWidget ventana;
         QLineEdit caja(&ventana);
         comun::Imagen imagen(&ventana);
-        comun::Coloca(&imagen, 3840, 1920, 615, 615);
+        comun::Coloca(&imagen, {3840, 1920, 615, 615});
         ventana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
         caja.setFocus();
