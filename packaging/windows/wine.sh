@@ -49,6 +49,17 @@ prepara() {
       # display (without it, a program that starts while the desktop fails to may wait a minute).
       DISPLAY= "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
         </dev/null >/dev/null 2>&1 8>&-
+      # A user whose environment names the C locale gets US English formats from Wine; the
+      # tests expect a log written the C library's "C" way (12/22/26 15:04:05), so that user
+      # has customized its regional date and time formats to those.
+      case "${LC_ALL:-${LC_TIME:-${LANG:-C}}}" in
+        C | C.* | POSIX)
+          for valor in 'sShortDate MM/dd/yy' 'sTimeFormat HH:mm:ss'; do
+            DISPLAY= "$wine" reg add 'HKCU\Control Panel\International' /v ${valor% *} \
+              /d "${valor#* }" /f </dev/null >/dev/null 2>&1 8>&-
+          done
+          ;;
+      esac
       # Until every process of the set-up has ended and the server with them.
       "$servidor" -w >/dev/null 2>&1 || true
     fi

@@ -11,6 +11,9 @@
 // Carga_Valores_Iniciales, so the next conversion uses the saved values. Dependencies run one
 // way: app → ui → calc → settings; calc and settings use only the standard library.
 
+#include <ctime>
+#include <string>
+
 class QWidget;
 
 // How the program ends: when the wizard is closed, or right after the first frame of its window
@@ -24,3 +27,8 @@ int Main(int& argc, char** argv, Fin fin = Fin::Al_Cerrar);
 // Ends the event loop once the window has painted its first frame and that frame has been
 // handed to the screen.
 void Sale_Tras_Primer_Cuadro(QWidget& ventana);
+
+// The date ('x') or the time ('X') of a moment in the user's locale as Qt knows it: the short
+// date and the long time without its time zone. Start-up hands it to the log, which uses it
+// where the C library lacks the user's locale.
+std::string Parte_Regional_De_Qt(const std::tm& momento, char parte);

@@ -1,10 +1,15 @@
 // Guarda_Cambios: the layout of the saved file, failures of every disk operation, a crash
 // between any two of them, and what the reader reads back.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <QTest>
+#include <cstdlib>
 #include <new>
 #include <random>
 #include <vector>
@@ -85,9 +90,59 @@ QByteArray Nuevo_De_Fabrica() {
 // The log line a failed save leaves for the given failure.
 QByteArray Linea_De_Fallo(std::errc fallo) {
     return QByteArray::fromStdString("Guarda_Cambios" + std::make_error_code(fallo).message() +
-                                     "   " + Texto_Fecha_Hora(Momento_Fijo(), std::locale("")) +
-                                     "\r\n");
+                                     "   " + Fecha_Hora_Del_Registro(Momento_Fijo()) + "\r\n");
 }
+
+// The permission bits of a file, and setting them. On Windows only the owner's write bit means
+// anything (the read-only attribute), and the others read as the system shows them.
+int Lee_Bits(const std::filesystem::path& ruta) {
+    return static_cast<int>(std::filesystem::status(ruta).permissions() &
+                            std::filesystem::perms::mask);
+}
+void Fija_Bits(const std::filesystem::path& ruta, int bits) {
+    std::filesystem::permissions(ruta, static_cast<std::filesystem::perms>(bits));
+}
+int Bits_Que_Guarda(int bits) {
+#ifdef _WIN32
+    return (bits & 0200) != 0 ? 0666 : 0444;
+#else
+    return bits;
+#endif
+}
+
+// The child of the crash test: saves, and ends with status 7 just before its Nth disk operation.
+void Guarda_Y_Cae(std::size_t n) {
+    std::size_t cuenta = 0;
+    archivos::Fija_Vigia(
+        [&](Operacion, const std::filesystem::path&) -> std::optional<std::error_code> {
+            if (cuenta++ == n) std::_Exit(7);
+            return std::nullopt;
+        });
+    Guarda_Cambios(Descripciones, Valores_Nuevos);
+}
+
+#ifdef _WIN32
+// Windows has no fork: the child is this same program started again as "--caida N" in the
+// program folder. Returns the child's exit status.
+int Hijo_Que_Cae(std::size_t n, const std::filesystem::path& carpeta) {
+    std::wstring propio(32768, L'\0');
+    propio.resize(::GetModuleFileNameW(nullptr, propio.data(), static_cast<DWORD>(propio.size())));
+    std::wstring orden = L"\"" + propio + L"\" --caida " + std::to_wstring(n);
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    PROCESS_INFORMATION proceso{};
+    if (!::CreateProcessW(propio.c_str(), orden.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          carpeta.c_str(), &inicio, &proceso)) {
+        return -1;
+    }
+    ::WaitForSingleObject(proceso.hProcess, INFINITE);
+    DWORD estado = 0;
+    ::GetExitCodeProcess(proceso.hProcess, &estado);
+    ::CloseHandle(proceso.hThread);
+    ::CloseHandle(proceso.hProcess);
+    return static_cast<int>(estado);
+}
+#endif
 
 // One disk operation as the seam sees it: its kind and the name of the file (or "carpeta" for
 // the program directory).
@@ -395,7 +450,11 @@ class Prueba_Guarda : public QObject {
     void carpeta_sin_escritura() {
         QFETCH(bool, hay_bitacora);
         QFETCH(bool, permisos_reales);
+#ifdef _WIN32
+        if (permisos_reales) QSKIP("a folder's read-only attribute does not bind on Windows");
+#else
         if (permisos_reales && geteuid() == 0) QSKIP("the superuser writes in any folder");
+#endif
         Programa_Temporal programa;
         const std::string viejo = Dat_De_Fabrica();
         const QByteArray anterior = "fallo anterior\r\n";
@@ -450,22 +509,20 @@ class Prueba_Guarda : public QObject {
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
         const auto dat = programa.Ruta("dat");
-        QCOMPARE(::chmod(dat.c_str(), static_cast<mode_t>(permisos)), 0);
+        Fija_Bits(dat, permisos);
         const QByteArray viejo = QByteArray::fromStdString(Dat_De_Fabrica());
         const QByteArray nuevo = Nuevo_De_Fabrica();
 
         Guarda_Cambios(Descripciones, Valores_Nuevos);
 
-        struct stat datos {};
-        QCOMPARE(::stat(dat.c_str(), &datos), 0);
-        QCOMPARE(static_cast<int>(datos.st_mode & 07777), permisos);
+        QCOMPARE(Lee_Bits(dat), Bits_Que_Guarda(permisos));
         if (solo_lectura) {
             Compara_Estado(programa, {V, N, V, true}, viejo, nuevo,
                            Linea_De_Fallo(std::errc::permission_denied));
         } else {
             Compara_Estado(programa, {N, A, A, false}, viejo, nuevo, {});
         }
-        ::chmod(dat.c_str(), 0644);
+        Fija_Bits(dat, 0644);
     }
 
     // Each disk operation of a save fails in turn, once and from then on; every time "dat" is
@@ -544,22 +601,20 @@ class Prueba_Guarda : public QObject {
         for (std::size_t n = 1; n < pasos.size(); ++n) {
             Programa_Temporal programa;
             programa.Escribe("dat", Dat_De_Fabrica());
+#ifdef _WIN32
+            QCOMPARE(Hijo_Que_Cae(n, Directorio_Programa()), 7);
+#else
             const pid_t hijo = ::fork();
             QVERIFY(hijo >= 0);
             if (hijo == 0) {
-                std::size_t cuenta = 0;
-                archivos::Fija_Vigia(
-                    [&](Operacion, const std::filesystem::path&) -> std::optional<std::error_code> {
-                        if (cuenta++ == n) ::_exit(7);
-                        return std::nullopt;
-                    });
-                Guarda_Cambios(Descripciones, Valores_Nuevos);
+                Guarda_Y_Cae(n);
                 ::_exit(0);
             }
             int estado = 0;
             QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
             QVERIFY(WIFEXITED(estado));
             QCOMPARE(WEXITSTATUS(estado), 7);
+#endif
 
             // The child has done operations 0 to n-1.
             Esperado esperado{};
@@ -674,5 +729,16 @@ class Prueba_Guarda : public QObject {
     }
 };
 
-QTEST_APPLESS_MAIN(Prueba_Guarda)
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    if (argc == 3 && std::string_view(argv[1]) == "--caida") {
+        Fija_Directorio_Programa(std::filesystem::current_path());
+        Guarda_Y_Cae(std::stoul(argv[2]));
+        return 0;
+    }
+#endif
+    Prueba_Guarda prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "prueba_guarda.moc"

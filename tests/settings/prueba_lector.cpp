@@ -1,6 +1,12 @@
 // Lee_Valores_Gases on settings files of every shape, and on a large one.
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: psapi.h needs its types.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 #include <QTest>
 
 #include "programa_temporal.h"
@@ -17,10 +23,18 @@ QStringList Lista(const ValoresGas& valores) {
 
 const QStringList Vacios{"", "", "", ""};
 
+// The most memory the process has held at once, in KB.
 long Memoria_Maxima_Kb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS uso{};
+    uso.cb = sizeof uso;
+    GetProcessMemoryInfo(GetCurrentProcess(), &uso, sizeof uso);
+    return static_cast<long>(uso.PeakWorkingSetSize / 1024);
+#else
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss;
+#endif
 }
 
 }  // namespace
