@@ -89,6 +89,21 @@ QByteArray Linea_De_Fallo(std::errc fallo) {
                                      "\r\n");
 }
 
+// The log line of a save that put the new "dat" in place but could not flush the folder.
+QByteArray Linea_Sin_Asegurar(std::errc fallo) {
+    return QByteArray::fromStdString("Guarda_Cambios guardado sin asegurar en el disco: " +
+                                     std::make_error_code(fallo).message() + "   " +
+                                     Texto_Fecha_Hora(Momento_Fijo(), std::locale("")) + "\r\n");
+}
+
+// Where the file system has no hard links: the backup is a copy. The seam fails every hard link
+// as such a file system does.
+std::optional<std::error_code> Sin_Enlaces(Operacion operacion) {
+    if (operacion == Operacion::Enlaza)
+        return std::make_error_code(std::errc::operation_not_supported);
+    return std::nullopt;
+}
+
 // One disk operation as the seam sees it: its kind and the name of the file (or "carpeta" for
 // the program directory).
 struct Paso {
@@ -101,15 +116,16 @@ std::string Nombre_De(const std::filesystem::path& ruta) {
     return ruta == Directorio_Programa() ? std::string("carpeta") : ruta.filename().string();
 }
 
-// The operations of a save of the shipped file with new values, in order.
-std::vector<Paso> Pasos_De_Una_Guarda() {
+// The operations of a save of the shipped file with new values, in order; with the backup as a
+// hard link or, `sin_enlaces`, as a copy.
+std::vector<Paso> Pasos_De_Una_Guarda(bool sin_enlaces) {
     Programa_Temporal programa;
     programa.Escribe("dat", Dat_De_Fabrica());
     std::vector<Paso> pasos;
     archivos::Fija_Vigia([&](Operacion operacion,
                              const std::filesystem::path& ruta) -> std::optional<std::error_code> {
         pasos.push_back({operacion, Nombre_De(ruta)});
-        return std::nullopt;
+        return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
     });
     Guarda_Cambios(Descripciones, Valores_Nuevos);
     archivos::Fija_Vigia({});
@@ -137,12 +153,14 @@ struct Esperado {
 // What the program leaves when the operation of that kind on that file fails, by its
 // occurrence among those of the same kind and file (0: any occurrence). "una_vez" is a failure
 // of that one call; "siempre" fails it and every later call of the same kind on the same file.
+// "sin_asegurar": the log line is the one of a save that happened but was not flushed.
 struct Fila {
     Operacion operacion;
     const char* nombre;
     int vez;
     Esperado una_vez;
     Esperado siempre;
+    bool sin_asegurar = false;
 };
 
 constexpr Estado A = Estado::Ausente, V = Estado::Viejo, N = Estado::Nuevo, P = Estado::Parcial;
@@ -150,11 +168,13 @@ constexpr Estado A = Estado::Ausente, V = Estado::Viejo, N = Estado::Nuevo, P = 
 const Fila Tabla_De_Estados[] = {
     // Preparing: failures are not logged; a failed test counts against going on.
     {Operacion::Existe, "dat", 1, {V, A, A, false}, {V, A, A, false}},
+    // The lock not taken: logged.
+    {Operacion::Bloquea, "dat.lck", 1, {V, A, A, true}, {V, A, A, true}},
     {Operacion::Existe, "dattemp.tmp", 1, {N, A, A, false}, {V, A, A, false}},
     {Operacion::Existe, "dattemp.tmp", 2, {V, A, A, false}, {V, A, A, false}},
     // Building "dattemp.tmp".
     {Operacion::Abre_Lectura, "dat", 1, {V, A, A, true}, {V, A, A, true}},
-    {Operacion::Abre_Escritura, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Crea, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
     {Operacion::Lee_Linea, "dat", 0, {V, P, A, true}, {V, P, A, true}},
     {Operacion::Escribe, "dattemp.tmp", 0, {V, P, A, true}, {V, P, A, true}},
     {Operacion::Cierra, "dat", 1, {V, P, A, true}, {V, P, A, true}},
@@ -163,12 +183,14 @@ const Fila Tabla_De_Estados[] = {
     // Replacing "dat".
     {Operacion::Existe, "dattemp.tmp", 3, {V, N, A, true}, {V, N, A, true}},
     {Operacion::Existe, "dat", 2, {V, N, A, true}, {V, N, A, true}},
+    {Operacion::Enlaza, "dat.die", 1, {V, N, A, true}, {V, N, A, true}},
     {Operacion::Copia, "dat.die", 1, {V, N, A, true}, {V, N, A, true}},
     {Operacion::Existe, "dat.die", 1, {V, N, V, true}, {V, N, V, true}},
     {Operacion::Lee_Permisos, "dat", 1, {V, N, V, true}, {V, N, V, true}},
     {Operacion::Fija_Permisos, "dattemp.tmp", 1, {V, N, V, true}, {V, N, V, true}},
     {Operacion::Renombra, "dat", 1, {V, N, V, true}, {V, N, V, true}},
-    {Operacion::Sincroniza_Carpeta, "carpeta", 1, {N, A, V, true}, {N, A, V, true}},
+    // Saved but not flushed: logged as such, and the backup goes as after any save.
+    {Operacion::Sincroniza_Carpeta, "carpeta", 1, {N, A, A, true}, {N, A, A, true}, true},
     // Clean-up: failures are ignored.
     {Operacion::Borra, "dat.die", 1, {N, A, V, false}, {N, A, V, false}},
 };
@@ -409,10 +431,13 @@ class Prueba_Guarda : public QObject {
             archivos::Fija_Vigia(
                 [](Operacion operacion,
                    const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+                    const bool nuevo = !std::filesystem::exists(ruta);
                     const bool crea =
-                        operacion == Operacion::Abre_Escritura || operacion == Operacion::Copia ||
+                        operacion == Operacion::Abre_Escritura || operacion == Operacion::Crea ||
+                        operacion == Operacion::Copia || operacion == Operacion::Enlaza ||
                         operacion == Operacion::Renombra || operacion == Operacion::Borra ||
-                        (operacion == Operacion::Abre_Anexo && !std::filesystem::exists(ruta));
+                        (operacion == Operacion::Abre_Anexo && nuevo) ||
+                        (operacion == Operacion::Bloquea && nuevo);
                     if (crea) return std::make_error_code(std::errc::permission_denied);
                     return std::nullopt;
                 });
@@ -468,34 +493,40 @@ class Prueba_Guarda : public QObject {
         ::chmod(dat.c_str(), 0644);
     }
 
-    // Each disk operation of a save fails in turn, once and from then on; every time "dat" is
-    // the whole old file or the whole new one, the companions and the log are as the table
-    // says, and the next save goes through.
+    // Each disk operation of a save fails in turn, once and from then on, with the backup as a
+    // hard link and as a copy; every time "dat" is the whole old file or the whole new one, the
+    // companions and the log are as the table says, and the next save goes through.
     void fallo_en_cada_operacion_data() {
+        QTest::addColumn<bool>("sin_enlaces");
         QTest::addColumn<int>("indice");
         QTest::addColumn<bool>("siempre");
         QTest::addColumn<QString>("sin_fila");
-        const auto pasos = Pasos_De_Una_Guarda();
-        QVERIFY(pasos.size() > 20);
-        for (std::size_t i = 0; i < pasos.size(); ++i) {
-            for (bool siempre : {false, true}) {
-                const QString nombre = QString("%1 %2 %3 %4")
-                                           .arg(i)
-                                           .arg(archivos::Nombre(pasos[i].operacion))
-                                           .arg(QString::fromStdString(pasos[i].nombre))
-                                           .arg(siempre ? "siempre" : "una vez");
-                QString sin_fila;
-                if (!Fila_De(pasos, i)) sin_fila = nombre;
-                QTest::newRow(qPrintable(nombre)) << static_cast<int>(i) << siempre << sin_fila;
+        for (bool sin_enlaces : {false, true}) {
+            const auto pasos = Pasos_De_Una_Guarda(sin_enlaces);
+            QVERIFY(pasos.size() > 20);
+            for (std::size_t i = 0; i < pasos.size(); ++i) {
+                for (bool siempre : {false, true}) {
+                    const QString nombre = QString("%1 %2 %3 %4 %5")
+                                               .arg(sin_enlaces ? "copia" : "enlace")
+                                               .arg(i)
+                                               .arg(archivos::Nombre(pasos[i].operacion))
+                                               .arg(QString::fromStdString(pasos[i].nombre))
+                                               .arg(siempre ? "siempre" : "una vez");
+                    QString sin_fila;
+                    if (!Fila_De(pasos, i)) sin_fila = nombre;
+                    QTest::newRow(qPrintable(nombre))
+                        << sin_enlaces << static_cast<int>(i) << siempre << sin_fila;
+                }
             }
         }
     }
     void fallo_en_cada_operacion() {
+        QFETCH(bool, sin_enlaces);
         QFETCH(int, indice);
         QFETCH(bool, siempre);
         QFETCH(QString, sin_fila);
         if (!sin_fila.isEmpty()) QFAIL(qPrintable("no expected state for " + sin_fila));
-        const auto pasos = Pasos_De_Una_Guarda();
+        const auto pasos = Pasos_De_Una_Guarda(sin_enlaces);
         const Fila* fila = Fila_De(pasos, static_cast<std::size_t>(indice));
         QVERIFY(fila);
 
@@ -513,24 +544,33 @@ class Prueba_Guarda : public QObject {
                 fallo_hecho = true;
                 return std::make_error_code(std::errc::io_error);
             }
-            return std::nullopt;
+            return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
         });
         Guarda_Cambios(Descripciones, Valores_Nuevos);
         archivos::Fija_Vigia({});
         QVERIFY(fallo_hecho);
 
         Compara_Estado(programa, siempre ? fila->siempre : fila->una_vez, viejo, nuevo,
-                       Linea_De_Fallo(std::errc::io_error));
+                       fila->sin_asegurar ? Linea_Sin_Asegurar(std::errc::io_error)
+                                          : Linea_De_Fallo(std::errc::io_error));
         Siguiente_Guarda_Funciona(programa, nuevo);
     }
 
-    // A child process saves and dies just before its Nth disk operation, for every N; what it
-    // leaves is the old or the new "dat", whole, and the next save cleans up after it.
+    // A child process saves and dies just before its Nth disk operation, for every N, with the
+    // backup as a hard link and as a copy; what it leaves is the old or the new "dat", whole,
+    // and the next save cleans up after it (the lock it held went with it).
+    void caida_entre_dos_operaciones_data() {
+        QTest::addColumn<bool>("sin_enlaces");
+        QTest::newRow("enlace") << false;
+        QTest::newRow("copia") << true;
+    }
     void caida_entre_dos_operaciones() {
-        const auto pasos = Pasos_De_Una_Guarda();
-        const std::size_t abre = Indice(pasos, {Operacion::Abre_Escritura, "dattemp.tmp"});
+        QFETCH(bool, sin_enlaces);
+        const auto pasos = Pasos_De_Una_Guarda(sin_enlaces);
+        const std::size_t abre = Indice(pasos, {Operacion::Crea, "dattemp.tmp"});
         const std::size_t sincroniza = Indice(pasos, {Operacion::Sincroniza, "dattemp.tmp"});
-        const std::size_t copia = Indice(pasos, {Operacion::Copia, "dat.die"});
+        const std::size_t copia =
+            Indice(pasos, {sin_enlaces ? Operacion::Copia : Operacion::Enlaza, "dat.die"});
         const std::size_t renombra = Indice(pasos, {Operacion::Renombra, "dat"});
         const std::size_t carpeta = Indice(pasos, {Operacion::Sincroniza_Carpeta, "carpeta"});
         const std::size_t borra = Indice(pasos, {Operacion::Borra, "dat.die"});
@@ -549,9 +589,10 @@ class Prueba_Guarda : public QObject {
             if (hijo == 0) {
                 std::size_t cuenta = 0;
                 archivos::Fija_Vigia(
-                    [&](Operacion, const std::filesystem::path&) -> std::optional<std::error_code> {
+                    [&](Operacion operacion,
+                        const std::filesystem::path&) -> std::optional<std::error_code> {
                         if (cuenta++ == n) ::_exit(7);
-                        return std::nullopt;
+                        return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
                     });
                 Guarda_Cambios(Descripciones, Valores_Nuevos);
                 ::_exit(0);
