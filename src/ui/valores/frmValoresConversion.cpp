@@ -136,9 +136,9 @@ void frmValoresConversion::Construye() {
     setFont(comun::Fuente_Tahoma());
     comun::Pon_Colores(this, Blanco, std::nullopt);
 
-    imgBotones.Agrega(QStringLiteral("Check"), QStringLiteral(":/dibujos/check.svg"));
-    imgBotones.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.svg"));
-    imgBotones.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.svg"));
+    imgBotones.Agrega(QStringLiteral("Check"), QStringLiteral(":/dibujos/check.png"));
+    imgBotones.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.png"));
+    imgBotones.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.png"));
 
     for (Indice i = 0; i < Campos; ++i) {
         lblTipoValores[i] = comun::Crea_Rotulo(this, Rotulos_Tipo[i]);

@@ -249,14 +249,14 @@ void frmMenu::Construye() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.svg")).Icono());
+    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
     setFont(comun::Fuente_Tahoma());
     comun::Pon_Colores(this, Blanco, std::nullopt);
     resize(Pixeles(12825), Pixeles(5850));
 
-    imgBotones.Agrega(QStringLiteral("Atras"), QStringLiteral(":/dibujos/atras.svg"));
-    imgBotones.Agrega(QStringLiteral("Siguiente"), QStringLiteral(":/dibujos/siguiente.svg"));
-    imgBotones.Agrega(QStringLiteral("Opciones"), QStringLiteral(":/dibujos/opciones.svg"));
+    imgBotones.Agrega(QStringLiteral("Atras"), QStringLiteral(":/dibujos/atras.png"));
+    imgBotones.Agrega(QStringLiteral("Siguiente"), QStringLiteral(":/dibujos/siguiente.png"));
+    imgBotones.Agrega(QStringLiteral("Opciones"), QStringLiteral(":/dibujos/opciones.png"));
 
     // Under the frames, and covered by the visible one at run time.
     comun::Linea* Line1 = comun::Crea_Linea(
