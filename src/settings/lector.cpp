@@ -44,10 +44,13 @@ void Lee_Seccion(archivos::Archivo& archivo, ValoresGas& valores) {
 }  // namespace
 
 void Lee_Valores_Gases(ValoresGas& valores) {
+    Lee_Valores_Gases(Ruta_Programa(Nombre_Ajustes), valores);
+}
+
+void Lee_Valores_Gases(const std::filesystem::path& ruta, ValoresGas& valores) {
     // A file that exists but cannot be opened or read (no permission, a read error) counts as a
     // missing one: the entries keep the texts they came with, and nothing reaches the callers.
     try {
-        auto ruta = Ruta_Programa(Nombre_Ajustes);
         if (!archivos::Existe(ruta)) return;
         ValoresGas leidos = valores;
         auto archivo = archivos::Abre_Lectura(ruta);
