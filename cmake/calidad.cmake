@@ -1,6 +1,6 @@
 # The checks that CI enforces besides the tests proper, run as tests of the developer build:
-# clang-format over src/ and tests/, and clang-tidy (the checks of .clang-tidy, every warning an
-# error) over every source file of src/ with this build's compile_commands.json.
+# clang-format over src/, tests/, bench/ and fuzz/, and clang-tidy (the checks of .clang-tidy,
+# every warning an error) over every source file of src/ with this build's compile_commands.json.
 find_program(EMISIONES_CLANG_FORMAT NAMES clang-format clang-format-14)
 find_program(EMISIONES_CLANG_TIDY NAMES clang-tidy clang-tidy-14)
 find_program(EMISIONES_RUN_CLANG_TIDY NAMES run-clang-tidy run-clang-tidy-14)

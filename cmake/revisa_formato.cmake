@@ -1,8 +1,9 @@
 # cmake -DCLANG_FORMAT=<program> -DRAIZ=<source folder> -P revisa_formato.cmake
-# Fails when any C++ file under src/ or tests/ differs from what the repository's .clang-format
+# Fails when any C++ file under src/, tests/, bench/ or fuzz/ differs from what the repository's .clang-format
 # makes of it, and names the lines.
 file(GLOB_RECURSE archivos
-    "${RAIZ}/src/*.cpp" "${RAIZ}/src/*.h" "${RAIZ}/tests/*.cpp" "${RAIZ}/tests/*.h")
+    "${RAIZ}/src/*.cpp" "${RAIZ}/src/*.h" "${RAIZ}/tests/*.cpp" "${RAIZ}/tests/*.h"
+    "${RAIZ}/bench/*.cpp" "${RAIZ}/bench/*.h" "${RAIZ}/fuzz/*.cpp" "${RAIZ}/fuzz/*.h")
 list(SORT archivos)
 execute_process(
     COMMAND "${CLANG_FORMAT}" --dry-run -Werror --style=file ${archivos}

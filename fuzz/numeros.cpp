@@ -1,9 +1,15 @@
-// The number rules on arbitrary texts, under a "." locale and under a "," locale.
+// The number rules on arbitrary texts, under a "." locale, a "," locale that groups with "."
+// and a "," locale that groups with U+202F (French, where "." is a decimal point too).
 //
-// Checked on every input, for both locales:
+// Checked on every input, for each locale:
 // - nothing is thrown but Error_Aritmetico, and that only for a number beyond the range of a
 //   double; no value is an infinity or a NaN;
-// - Es_Numerico says yes exactly when Valor_Local gives a value (or overflows);
+// - Es_Numerico says yes exactly when Valor_Local gives a value (or overflows), Es_Numero
+//   exactly when it gives a value;
+// - the settings file's form of a text that is not numeric is the text itself; that of a
+//   numeric text, where the locale does not group with ".", is numeric where the file is read
+//   and denotes the same number there, unless it is the text itself with its thousands
+//   separators out of place;
 // - on a numeric text without the thousands separator, Valor and Valor_Local give the same
 //   number (the locale's decimal separator is a decimal point for both);
 // - the text of every number met (the values read, and the first eight input bytes taken as a
@@ -24,6 +30,9 @@ namespace {
 
 const Formato Punto{".", ","};
 const Formato Coma{",", "."};
+const Formato Frances{",", "\u202F"};
+// How the settings file is read: "." the decimal point, no thousands separator.
+const Formato Archivo{".", ""};
 
 bool Mismo_Double(double a, double b) {
     return a == b && std::signbit(a) == std::signbit(b);
@@ -75,6 +84,19 @@ void Comprueba(std::string_view texto, const Formato& formato) {
         local_desborda = true;
     }
     EXIGE(numerico == (local.has_value() || local_desborda), detalle());
+    EXIGE(Es_Numero(texto, formato) == local.has_value(), detalle());
+
+    const std::string archivo = Texto_Archivo(texto, formato);
+    if (!numerico) {
+        EXIGE(archivo == texto, detalle());
+    } else if (formato.miles != "." &&
+               (archivo != texto || texto.find(formato.miles) == std::string_view::npos)) {
+        EXIGE(Es_Numerico(archivo, Archivo), detalle() + ", file form \"" + archivo + "\"");
+        if (local) {
+            auto leido = Valor_Local(archivo, Archivo);
+            EXIGE(leido && Mismo_Double(*leido, *local), detalle());
+        }
+    }
 
     double valor = 0;
     bool valor_desborda = false;
@@ -103,7 +125,7 @@ void Comprueba(std::string_view texto, const Formato& formato) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamano) {
     std::string_view texto = fuzz::Texto(datos, tamano);
-    for (const Formato* formato : {&Punto, &Coma}) {
+    for (const Formato* formato : {&Punto, &Coma, &Frances}) {
         Comprueba(texto, *formato);
         if (tamano >= sizeof(double)) {
             double numero;

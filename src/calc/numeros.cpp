@@ -85,8 +85,36 @@ bool Es_Blanco(char c) {
 
 // Reads a text the way the numeric test does: blanks around, an optional sign, digits with the
 // thousands separator among them after the first, the decimal separator, an exponent. Nothing
-// when the text is not wholly a number.
-std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& formato) {
+// when the text is not wholly a number. Besides the locale's own decimal separator, "." is a
+// decimal point too wherever the locale does not group digits with it: it is the point of the
+// settings file and the one the wizard lets the user type. With `archivo`, also gives the text in
+// the settings file's form (see Texto_Archivo).
+std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& formato,
+                                     std::string* archivo = nullptr) {
+    const std::string_view original = texto;
+    const bool punto_decimal = formato.decimal != "." && formato.miles != ".";
+    // A "." that the locale reads as a thousands separator stays in the file's form: there it
+    // is the decimal point, as the value of a text reads it.
+    const std::string_view miles_en_archivo = formato.miles == "." ? "." : "";
+    bool miles_con_punto = false;
+    bool decimal_propio = false;
+    // Thousands separators count as such in the file's form only where they group the whole
+    // digits by threes ("1,000,000"); "300,5" is left as typed, since it may well be a decimal
+    // comma that the locale does not know.
+    bool hay_miles = false;
+    bool miles_en_su_sitio = true;
+    int cifras_del_grupo = 0;
+    auto cierra_grupo = [&] {
+        if (hay_miles ? cifras_del_grupo != 3 : cifras_del_grupo > 3) miles_en_su_sitio = false;
+    };
+    std::size_t copiado = 0;
+    auto cambia = [&](std::size_t inicio, std::size_t largo, std::string_view por) {
+        if (!archivo) return;
+        archivo->append(original.substr(copiado, inicio - copiado));
+        archivo->append(por);
+        copiado = inicio + largo;
+    };
+
     std::size_t i = 0;
     std::size_t n = texto.size();
     while (i < n && Es_Blanco(texto[i]))
@@ -107,18 +135,32 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
         if (Es_Digito(c)) {
             numero.digitos += c;
             if (en_fraccion) --numero.exponente;
+            if (!en_fraccion) ++cifras_del_grupo;
             hay_digitos = true;
             ++i;
         } else if (!en_fraccion && Empieza_Con(texto, i, formato.decimal)) {
+            if (hay_miles) cierra_grupo();
             en_fraccion = true;
+            decimal_propio = formato.decimal != ".";
+            cambia(i, formato.decimal.size(), ".");
             i += formato.decimal.size();
+        } else if (!en_fraccion && punto_decimal && c == '.') {
+            if (hay_miles) cierra_grupo();
+            en_fraccion = true;
+            ++i;
         } else if (!en_fraccion && hay_digitos && Empieza_Con(texto, i, formato.miles)) {
+            miles_con_punto = formato.miles == ".";
+            cierra_grupo();
+            hay_miles = true;
+            cifras_del_grupo = 0;
+            cambia(i, formato.miles.size(), miles_en_archivo);
             i += formato.miles.size();
         } else {
             break;
         }
     }
     if (!hay_digitos) return std::nullopt;
+    if (!en_fraccion && hay_miles) cierra_grupo();
     if (i < n && (texto[i] == 'E' || texto[i] == 'e' || texto[i] == 'D' || texto[i] == 'd')) {
         ++i;
         bool exponente_negativo = false;
@@ -133,6 +175,12 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
         numero.exponente += exponente_negativo ? -exponente : exponente;
     }
     if (i != n) return std::nullopt;
+    if (archivo) {
+        archivo->append(original.substr(copiado));
+        // "1.000,5" where "." groups thousands: the file reads "." as the decimal point, so no
+        // rewriting keeps both the digits and the number; it goes as it stands.
+        if (miles_con_punto ? decimal_propio : !miles_en_su_sitio) archivo->assign(original);
+    }
     return numero;
 }
 
@@ -165,6 +213,24 @@ const Formato& Formato_Actual() {
 
 bool Es_Numerico(std::string_view texto, const Formato& formato) {
     return Analiza_Local(texto, formato).has_value();
+}
+
+bool Es_Numero(std::string_view texto, const Formato& formato) {
+    auto numero = Analiza_Local(texto, formato);
+    if (!numero) return false;
+    try {
+        A_Double(*numero);
+    } catch (const Error_Aritmetico&) {
+        return false;
+    }
+    return true;
+}
+
+std::string Texto_Archivo(std::string_view texto, const Formato& formato) {
+    std::string archivo;
+    archivo.reserve(texto.size());
+    if (!Analiza_Local(texto, formato, &archivo)) return std::string(texto);
+    return archivo;
 }
 
 std::optional<double> Valor_Local(std::string_view texto, const Formato& formato) {

@@ -1,10 +1,12 @@
+// The platform-independent half of the disk seam: the seam itself, the errors, and the read and
+// write buffers of an open file. The system calls are in archivos_plataforma.h.
+
 #include "settings/archivos.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
 #include <utility>
+
+#include "settings/archivos_plataforma.h"
+#include "settings/costuras.h"
 
 namespace archivos {
 
@@ -24,20 +26,8 @@ void Antes(Operacion operacion, const std::filesystem::path& ruta) {
     }
 }
 
-[[noreturn]] void Falla_Con_Errno() {
-    throw Error_Archivo(std::error_code(errno, std::system_category()));
-}
-
-void Escribe_Todo(int fd, const char* datos, std::size_t tamano) {
-    while (tamano > 0) {
-        ssize_t escritos = ::write(fd, datos, tamano);
-        if (escritos < 0) {
-            if (errno == EINTR) continue;
-            Falla_Con_Errno();
-        }
-        datos += escritos;
-        tamano -= static_cast<std::size_t>(escritos);
-    }
+[[noreturn]] void Falla(std::errc error) {
+    throw Error_Archivo(std::make_error_code(error));
 }
 
 }  // namespace
@@ -72,6 +62,14 @@ const char* Nombre(Operacion operacion) {
             return "Fija_Permisos";
         case Operacion::Sincroniza_Carpeta:
             return "Sincroniza_Carpeta";
+        case Operacion::Crea:
+            return "Crea";
+        case Operacion::Enlaza:
+            return "Enlaza";
+        case Operacion::Bloquea:
+            return "Bloquea";
+        case Operacion::Vuelve:
+            return "Vuelve";
     }
     return "?";
 }
@@ -84,106 +82,146 @@ void Fija_Vigia(Vigia vigia) {
 }
 
 Archivo::Archivo(Archivo&& otro) noexcept
-    : fd_(std::exchange(otro.fd_, -1)),
+    : manija_(std::exchange(otro.manija_, Sin_Manija)),
       ruta_(std::move(otro.ruta_)),
       bufer_(std::move(otro.bufer_)),
       pos_(otro.pos_),
+      inicio_bufer_(otro.inicio_bufer_),
       fin_(otro.fin_),
-      escritura_(otro.escritura_) {}
+      escritura_(otro.escritura_),
+      en_linea_(otro.en_linea_),
+      tras_retorno_(otro.tras_retorno_) {}
 
 Archivo& Archivo::operator=(Archivo&& otro) noexcept {
     if (this != &otro) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(otro.fd_, -1);
+        if (manija_ != Sin_Manija) plataforma::Cierra_Sin_Fallar(manija_);
+        manija_ = std::exchange(otro.manija_, Sin_Manija);
         ruta_ = std::move(otro.ruta_);
         bufer_ = std::move(otro.bufer_);
         pos_ = otro.pos_;
+        inicio_bufer_ = otro.inicio_bufer_;
         fin_ = otro.fin_;
         escritura_ = otro.escritura_;
+        en_linea_ = otro.en_linea_;
+        tras_retorno_ = otro.tras_retorno_;
     }
     return *this;
 }
 
 Archivo::~Archivo() {
-    if (fd_ < 0) return;
+    if (manija_ == Sin_Manija) return;
     // A file closed without Cierra (a failure is on its way up): what is buffered is dropped.
-    ::close(fd_);
+    plataforma::Cierra_Sin_Fallar(manija_);
 }
 
-Archivo Abre(Operacion operacion, const std::filesystem::path& ruta, int banderas) {
+Archivo Abre(Operacion operacion, const std::filesystem::path& ruta) {
     Antes(operacion, ruta);
-    int fd = -1;
-    do {
-        fd = ::open(ruta.c_str(), banderas | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) Falla_Con_Errno();
     Archivo archivo;
-    archivo.fd_ = fd;
+    archivo.manija_ = plataforma::Abre(operacion, ruta);
     archivo.ruta_ = ruta;
-    archivo.escritura_ = (banderas & O_ACCMODE) != O_RDONLY;
-    if (!archivo.escritura_) {
-        // A directory opens for reading on POSIX; it is no file to read lines from.
-        struct stat datos {};
-        if (::fstat(fd, &datos) == 0 && S_ISDIR(datos.st_mode)) {
-            throw Error_Archivo(std::make_error_code(std::errc::is_a_directory));
-        }
-    }
+    archivo.escritura_ = operacion != Operacion::Abre_Lectura;
     return archivo;
 }
 
 Archivo Abre_Lectura(const std::filesystem::path& ruta) {
-    return Abre(Operacion::Abre_Lectura, ruta, O_RDONLY);
+    return Abre(Operacion::Abre_Lectura, ruta);
 }
 
 Archivo Abre_Escritura(const std::filesystem::path& ruta) {
-    return Abre(Operacion::Abre_Escritura, ruta, O_WRONLY | O_CREAT | O_TRUNC);
+    return Abre(Operacion::Abre_Escritura, ruta);
 }
 
 Archivo Abre_Anexo(const std::filesystem::path& ruta) {
-    return Abre(Operacion::Abre_Anexo, ruta, O_WRONLY | O_CREAT | O_APPEND);
+    return Abre(Operacion::Abre_Anexo, ruta);
+}
+
+Archivo Crea(const std::filesystem::path& ruta) {
+    return Abre(Operacion::Crea, ruta);
 }
 
 bool Archivo::Llena_Bufer() {
     bufer_.erase(0, pos_);
+    inicio_bufer_ += pos_;
     pos_ = 0;
     if (fin_) return false;
     std::size_t antes = bufer_.size();
     bufer_.resize(antes + Tamano_Bufer);
-    ssize_t leidos = -1;
-    do {
-        leidos = ::read(fd_, bufer_.data() + antes, Tamano_Bufer);
-    } while (leidos < 0 && errno == EINTR);
-    if (leidos < 0) {
+    std::size_t leidos = 0;
+    try {
+        leidos = plataforma::Lee(manija_, bufer_.data() + antes, Tamano_Bufer);
+    } catch (...) {
         bufer_.resize(antes);
-        Falla_Con_Errno();
+        throw;
     }
-    bufer_.resize(antes + static_cast<std::size_t>(leidos));
+    bufer_.resize(antes + leidos);
     if (leidos == 0) fin_ = true;
     return leidos > 0;
 }
 
 bool Archivo::Lee_Linea(std::string& linea) {
-    Antes(Operacion::Lee_Linea, ruta_);
-    if (fd_ < 0 || escritura_)
-        throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
     linea.clear();
+    Trozo trozo;
     bool hay_algo = false;
-    for (;;) {
-        if (pos_ == bufer_.size() && !Llena_Bufer()) return hay_algo;
+    while (Lee_Trozo(trozo)) {
         hay_algo = true;
-        std::size_t cr = bufer_.find('\r', pos_);
-        if (cr == std::string::npos) {
-            linea.append(bufer_, pos_, std::string::npos);
-            pos_ = bufer_.size();
-            continue;
-        }
-        linea.append(bufer_, pos_, cr - pos_);
-        pos_ = cr + 1;
-        // CR LF is one line end; the LF may lie in the next block.
+        linea.append(trozo.bytes);
+        if (trozo.fin) return true;
+    }
+    return hay_algo;
+}
+
+bool Archivo::Lee_Trozo(Trozo& trozo) {
+    Antes(Operacion::Lee_Linea, ruta_);
+    if (manija_ == Sin_Manija || escritura_) Falla(std::errc::bad_file_descriptor);
+    // CR LF is one line end; the LF may lie in the block after the CR's.
+    if (tras_retorno_) {
         if (pos_ == bufer_.size()) Llena_Bufer();
         if (pos_ < bufer_.size() && bufer_[pos_] == '\n') ++pos_;
-        return true;
+        tras_retorno_ = false;
     }
+    for (;;) {
+        const std::string_view resto = std::string_view(bufer_).substr(pos_);
+        const std::size_t cr = resto.find('\r');
+        if (cr != std::string_view::npos) {
+            trozo = {resto.substr(0, cr), true};
+            pos_ += cr + 1;
+            tras_retorno_ = true;
+            en_linea_ = false;
+            return true;
+        }
+        // No line end in what is buffered: a short rest waits for more bytes; a long one is
+        // handed out as a piece, so the buffer never holds more than two blocks.
+        if (resto.size() >= Tamano_Bufer) {
+            trozo = {resto, false};
+            pos_ = bufer_.size();
+            en_linea_ = true;
+            return true;
+        }
+        if (Llena_Bufer()) continue;
+        if (pos_ < bufer_.size() || en_linea_) {
+            trozo = {std::string_view(bufer_).substr(pos_), true};
+            pos_ = bufer_.size();
+            en_linea_ = false;
+            return true;
+        }
+        return false;
+    }
+}
+
+Archivo::Marca Archivo::Marca_Actual() const {
+    return {inicio_bufer_ + pos_, tras_retorno_};
+}
+
+void Archivo::Vuelve(const Marca& marca) {
+    Antes(Operacion::Vuelve, ruta_);
+    if (manija_ == Sin_Manija || escritura_) Falla(std::errc::bad_file_descriptor);
+    plataforma::Posiciona(manija_, marca.posicion);
+    bufer_.clear();
+    pos_ = 0;
+    inicio_bufer_ = marca.posicion;
+    fin_ = false;
+    en_linea_ = false;
+    tras_retorno_ = marca.tras_retorno;
 }
 
 void Archivo::Vacia_Bufer() {
@@ -192,7 +230,7 @@ void Archivo::Vacia_Bufer() {
     // spend a third of its time in the allocator); what it held is dropped even when the write
     // fails, so a later close cannot write it a second time.
     try {
-        Escribe_Todo(fd_, bufer_.data(), bufer_.size());
+        plataforma::Escribe_Todo(manija_, bufer_.data(), bufer_.size());
     } catch (...) {
         bufer_.clear();
         throw;
@@ -202,8 +240,7 @@ void Archivo::Vacia_Bufer() {
 
 void Archivo::Escribe(std::string_view bytes) {
     Antes(Operacion::Escribe, ruta_);
-    if (fd_ < 0 || !escritura_)
-        throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
+    if (manija_ == Sin_Manija || !escritura_) Falla(std::errc::bad_file_descriptor);
     if (bufer_.capacity() < Tamano_Bufer) bufer_.reserve(2 * Tamano_Bufer);
     bufer_.append(bytes);
     if (bufer_.size() >= Tamano_Bufer) Vacia_Bufer();
@@ -211,117 +248,91 @@ void Archivo::Escribe(std::string_view bytes) {
 
 void Archivo::Sincroniza() {
     Antes(Operacion::Sincroniza, ruta_);
-    if (fd_ < 0) throw Error_Archivo(std::make_error_code(std::errc::bad_file_descriptor));
+    if (manija_ == Sin_Manija) Falla(std::errc::bad_file_descriptor);
     Vacia_Bufer();
-    if (::fsync(fd_) != 0) Falla_Con_Errno();
+    plataforma::Sincroniza(manija_);
 }
 
 void Archivo::Cierra() {
-    if (fd_ < 0) return;
+    if (manija_ == Sin_Manija) return;
     Antes(Operacion::Cierra, ruta_);
-    int fd = std::exchange(fd_, -1);
+    Manija manija = std::exchange(manija_, Sin_Manija);
     std::string pendiente = escritura_ ? std::move(bufer_) : std::string();
     bufer_.clear();
     try {
-        Escribe_Todo(fd, pendiente.data(), pendiente.size());
+        plataforma::Escribe_Todo(manija, pendiente.data(), pendiente.size());
     } catch (...) {
-        ::close(fd);
+        plataforma::Cierra_Sin_Fallar(manija);
         throw;
     }
-    if (::close(fd) != 0 && errno != EINTR) Falla_Con_Errno();
+    plataforma::Cierra(manija);
 }
 
 bool Existe(const std::filesystem::path& ruta) {
     Antes(Operacion::Existe, ruta);
-    struct stat datos {};
-    if (::stat(ruta.c_str(), &datos) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return false;
-        Falla_Con_Errno();
-    }
-    return !S_ISDIR(datos.st_mode);
+    return plataforma::Existe(ruta);
 }
 
 void Copia(const std::filesystem::path& origen, const std::filesystem::path& destino) {
     Antes(Operacion::Copia, destino);
-    int de = ::open(origen.c_str(), O_RDONLY | O_CLOEXEC);
-    if (de < 0) Falla_Con_Errno();
-    int a = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (a < 0) {
-        int error = errno;
-        ::close(de);
-        throw Error_Archivo(std::error_code(error, std::system_category()));
-    }
-    auto falla = [&](int error) {
-        ::close(de);
-        ::close(a);
-        throw Error_Archivo(std::error_code(error, std::system_category()));
-    };
-    // The kernel copies without the data passing through here where it can; a plain read and
-    // write loop where it cannot.
-    bool por_nucleo = true;
-    std::string bufer;
-    for (;;) {
-        if (por_nucleo) {
-            ssize_t copiados = ::copy_file_range(de, nullptr, a, nullptr, 1 << 30, 0);
-            if (copiados > 0) continue;
-            if (copiados == 0) break;
-            if (errno == EINTR) continue;
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-                falla(errno);
-            }
-            por_nucleo = false;
-            bufer.resize(1 << 20);
-        }
-        ssize_t leidos = ::read(de, bufer.data(), bufer.size());
-        if (leidos == 0) break;
-        if (leidos < 0) {
-            if (errno == EINTR) continue;
-            falla(errno);
-        }
-        try {
-            Escribe_Todo(a, bufer.data(), static_cast<std::size_t>(leidos));
-        } catch (const Error_Archivo& error) {
-            falla(error.Codigo().value());
-        }
-    }
-    ::close(de);
-    if (::close(a) != 0 && errno != EINTR) Falla_Con_Errno();
+    plataforma::Copia(origen, destino);
+}
+
+void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    Antes(Operacion::Enlaza, destino);
+    plataforma::Enlaza(origen, destino);
+}
+
+bool Sin_Enlaces(const std::error_code& codigo) {
+    return codigo == std::errc::cross_device_link || codigo == std::errc::operation_not_permitted ||
+           codigo == std::errc::operation_not_supported ||
+           codigo == std::errc::function_not_supported || codigo == std::errc::too_many_links;
 }
 
 void Renombra(const std::filesystem::path& origen, const std::filesystem::path& destino) {
     Antes(Operacion::Renombra, destino);
-    if (::rename(origen.c_str(), destino.c_str()) != 0) Falla_Con_Errno();
+    plataforma::Renombra(origen, destino);
 }
 
 void Borra(const std::filesystem::path& ruta) {
     Antes(Operacion::Borra, ruta);
-    if (::unlink(ruta.c_str()) != 0) Falla_Con_Errno();
+    plataforma::Borra(ruta);
 }
 
-mode_t Lee_Permisos(const std::filesystem::path& ruta) {
+Permisos Lee_Permisos(const std::filesystem::path& ruta) {
     Antes(Operacion::Lee_Permisos, ruta);
-    struct stat datos {};
-    if (::stat(ruta.c_str(), &datos) != 0) Falla_Con_Errno();
-    return datos.st_mode & 07777;
+    return plataforma::Lee_Permisos(ruta);
 }
 
-void Fija_Permisos(const std::filesystem::path& ruta, mode_t permisos) {
+void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
     Antes(Operacion::Fija_Permisos, ruta);
-    if (::chmod(ruta.c_str(), permisos) != 0) Falla_Con_Errno();
+    plataforma::Fija_Permisos(ruta, permisos);
 }
 
 void Sincroniza_Carpeta(const std::filesystem::path& carpeta) {
     Antes(Operacion::Sincroniza_Carpeta, carpeta);
-    int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) Falla_Con_Errno();
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        // Some file systems cannot flush a folder; the rename itself has happened.
-        if (error == EINVAL || error == EROFS) return;
-        throw Error_Archivo(std::error_code(error, std::system_category()));
+    plataforma::Sincroniza_Carpeta(carpeta);
+}
+
+Cerrojo::Cerrojo(Cerrojo&& otro) noexcept : manija_(std::exchange(otro.manija_, Sin_Manija)) {}
+
+Cerrojo& Cerrojo::operator=(Cerrojo&& otro) noexcept {
+    if (this != &otro) {
+        if (manija_ != Sin_Manija) plataforma::Cierra_Sin_Fallar(manija_);
+        manija_ = std::exchange(otro.manija_, Sin_Manija);
     }
-    ::close(fd);
+    return *this;
+}
+
+Cerrojo::~Cerrojo() {
+    if (manija_ != Sin_Manija) plataforma::Cierra_Sin_Fallar(manija_);
+}
+
+Cerrojo Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
+    Antes(Operacion::Bloquea, ruta);
+    Cerrojo cerrojo;
+    cerrojo.manija_ = plataforma::Bloquea(ruta, espera);
+    return cerrojo;
 }
 
 }  // namespace archivos

@@ -17,6 +17,26 @@ QString Texto(double numero) {
 
 constexpr double Max = std::numeric_limits<double>::max();
 
+// A formula called with a and b in two of its arguments and 1 in the others, for the cases that
+// must fail; each is named after the formula and the arguments it is given.
+using Formula_Que_Falla = void (*)(double a, double b);
+
+void Volumen_n_R(double a, double b) {
+    Calcula_Volumen(a, b, 1, 1);
+}
+void Volumen_n_P(double a, double b) {
+    Calcula_Volumen(a, 1, 1, b);
+}
+void Masa_Masa_Velocidad(double a, double b) {
+    Calcular_masa(a, b, 1, 1);
+}
+void Masa_Masa_Diametro(double a, double b) {
+    Calcular_masa(a, 1, 1, b);
+}
+void Kelvin_Celsius(double a, double) {
+    Centigrados_a_Kelvin(a);
+}
+
 std::string Dat_Con(const char* R, const char* moles, const char* temperatura,
                     const char* presion) {
     return std::string("[GASES IDEALES]\r\nR=") + R + "\r\nmoles=" + moles +
@@ -34,6 +54,8 @@ std::string Todos_Los_Bytes_Altos() {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Formula_Que_Falla)
 
 class Prueba_Formulas : public QObject {
     Q_OBJECT
@@ -80,44 +102,31 @@ class Prueba_Formulas : public QObject {
 
     // Every formula stops at the operation that leaves the double range and says why.
     void fallos_aritmeticos_data() {
-        QTest::addColumn<int>("formula");
+        QTest::addColumn<Formula_Que_Falla>("formula");
         QTest::addColumn<double>("a");
         QTest::addColumn<double>("b");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("volumen: producto desborda") << 0 << 1e300 << 1e300 << "Desbordamiento";
-        QTest::newRow("volumen: division desborda") << 1 << 1e10 << 1e-320 << "Desbordamiento";
-        QTest::newRow("volumen: infinito")
-            << 0 << std::numeric_limits<double>::infinity() << 1.0 << "Desbordamiento";
-        QTest::newRow("volumen: NaN")
-            << 0 << std::numeric_limits<double>::quiet_NaN() << 1.0 << "Operación no válida";
-        QTest::newRow("masa: producto desborda") << 2 << 1e300 << 1e300 << "Desbordamiento";
-        QTest::newRow("masa: seccion desborda") << 3 << 1.0 << 1e200 << "Desbordamiento";
-        QTest::newRow("kelvin: infinito")
-            << 4 << -std::numeric_limits<double>::infinity() << 0.0 << "Desbordamiento";
+        constexpr double Infinito = std::numeric_limits<double>::infinity();
+        constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+        auto fila = [](const char* nombre, Formula_Que_Falla formula, double a, double b,
+                       const char* motivo) {
+            QTest::newRow(nombre) << formula << a << b << QString::fromUtf8(motivo);
+        };
+        fila("volumen: producto desborda", Volumen_n_R, 1e300, 1e300, "Desbordamiento");
+        fila("volumen: division desborda", Volumen_n_P, 1e10, 1e-320, "Desbordamiento");
+        fila("volumen: infinito", Volumen_n_R, Infinito, 1.0, "Desbordamiento");
+        fila("volumen: NaN", Volumen_n_R, NaN, 1.0, "Operación no válida");
+        fila("masa: producto desborda", Masa_Masa_Velocidad, 1e300, 1e300, "Desbordamiento");
+        fila("masa: seccion desborda", Masa_Masa_Diametro, 1.0, 1e200, "Desbordamiento");
+        fila("kelvin: infinito", Kelvin_Celsius, -Infinito, 0.0, "Desbordamiento");
     }
     void fallos_aritmeticos() {
-        QFETCH(int, formula);
+        QFETCH(Formula_Que_Falla, formula);
         QFETCH(double, a);
         QFETCH(double, b);
         QFETCH(QString, motivo);
         try {
-            switch (formula) {
-                case 0:
-                    Calcula_Volumen(a, b, 1, 1);
-                    break;
-                case 1:
-                    Calcula_Volumen(a, 1, 1, b);
-                    break;
-                case 2:
-                    Calcular_masa(a, b, 1, 1);
-                    break;
-                case 3:
-                    Calcular_masa(a, 1, 1, b);
-                    break;
-                case 4:
-                    Centigrados_a_Kelvin(a);
-                    break;
-            }
+            formula(a, b);
             QFAIL("no failure");
         } catch (const Error_Aritmetico& fallo) {
             QCOMPARE(QString::fromUtf8(fallo.what()), motivo);

@@ -1,5 +1,6 @@
-// The number rules under a "." locale and under a "," locale.
+// The number rules under a "." locale, a "," locale and the formats Qt gives some locales.
 
+#include <QLocale>
 #include <QTest>
 #include <bit>
 #include <cmath>
@@ -9,6 +10,8 @@
 
 #include "calc/numeros.h"
 
+Q_DECLARE_METATYPE(Formato)
+
 namespace {
 
 const Formato Punto{".", ","};
@@ -16,6 +19,20 @@ const Formato Coma{",", "."};
 
 std::string S(const QString& texto) {
     return texto.toStdString();
+}
+
+// The separators of a locale as Qt gives them, as start-up takes them.
+Formato De(const QString& nombre) {
+    QLocale local(nombre);
+    return Formato{local.decimalPoint().toStdString(), local.groupSeparator().toStdString()};
+}
+
+// A text written with "_" for the locale's thousands separator and "," for its decimal one.
+QString Con_Marcas(QString texto, const Formato& formato) {
+    texto.replace(u',', QChar(u'\x01'));
+    texto.replace(u'_', QString::fromStdString(formato.miles));
+    texto.replace(QChar(u'\x01'), QString::fromStdString(formato.decimal));
+    return texto;
 }
 
 }  // namespace
@@ -64,6 +81,145 @@ class Prueba_Numeros : public QObject {
         QFETCH(bool, con_coma);
         QCOMPARE(Es_Numerico(S(texto), Punto), con_punto);
         QCOMPARE(Es_Numerico(S(texto), Coma), con_coma);
+    }
+
+    // Under a locale whose decimal separator is not "." and which does not group with ".", the
+    // point is a decimal separator too, beside the locale's own marks. Texts are written with
+    // "," for the locale's decimal separator and "_" for its thousands separator.
+    void numerico_bajo_locale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("numerico");
+        QTest::addColumn<double>("valor");
+        struct Caso {
+            const char* nombre;
+            const char* locale;
+            const char* texto;
+            bool numerico;
+            double valor;
+        };
+        const Caso casos[] = {
+            {"fr: temperatura del archivo", "fr_FR", "298.15", true, 298.15},
+            {"fr: constante R del archivo", "fr_FR", "0.08205746", true, 0.08205746},
+            {"fr: decimal propio", "fr_FR", "298,15", true, 298.15},
+            {"fr: punto al final", "fr_FR", "2.", true, 2.0},
+            {"fr: punto al principio", "fr_FR", ".5", true, 0.5},
+            {"fr: miles y decimal propio", "fr_FR", "1_000,5", true, 1000.5},
+            {"fr: miles y punto", "fr_FR", "1_000.5", true, 1000.5},
+            {"fr: exponente tras punto", "fr_FR", "-1.5E-07", true, -1.5e-7},
+            {"fr: punto y coma", "fr_FR", "1.5,3", false, 0},
+            {"fr: coma y punto", "fr_FR", "1,5.3", false, 0},
+            {"fr: dos puntos", "fr_FR", "1.5.3", false, 0},
+            {"fr: espacio no agrupa", "fr_FR", "1 000", false, 0},
+            {"fr: punto solo", "fr_FR", ".", false, 0},
+            {"fr: miles tras punto", "fr_FR", "1.000_5", false, 0},
+            {"ch: punto propio", "de_CH", "298.15", true, 298.15},
+            {"ch: miles", "de_CH", "1_000.5", true, 1000.5},
+            {"es: punto agrupa", "es_ES", "25.5", true, 255.0},
+            {"es: decimal propio", "es_ES", "25,5", true, 25.5},
+            {"ar: decimal propio", "ar_EG", "298,65", true, 298.65},
+            {"ar: punto", "ar_EG", "298.65", true, 298.65},
+            {"ar: miles y decimal propio", "ar_EG", "1_000,5", true, 1000.5},
+            {"ru: miles y decimal propio", "ru_RU", "1_000,5", true, 1000.5},
+            {"en: coma agrupa", "en_US", "1_000.5", true, 1000.5},
+        };
+        for (const Caso& caso : casos) {
+            QTest::newRow(caso.nombre) << caso.locale << caso.texto << caso.numerico << caso.valor;
+        }
+    }
+    void numerico_bajo_locale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, texto);
+        QFETCH(bool, numerico);
+        QFETCH(double, valor);
+        const Formato formato = De(locale);
+        const std::string marcado = S(Con_Marcas(texto, formato));
+        QCOMPARE(Es_Numerico(marcado, formato), numerico);
+        QCOMPARE(Es_Numero(marcado, formato), numerico);
+        auto local = Valor_Local(marcado, formato);
+        QCOMPARE(local.has_value(), numerico);
+        if (numerico) QCOMPARE(*local, valor);
+    }
+
+    // A number beyond the range of a double has the form of a number but is none: no box takes
+    // it. One too small for a double is 0, and a number.
+    void es_numero_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("numerico");
+        QTest::addColumn<bool>("numero");
+        QTest::newRow("exponente enorme") << "1e400" << true << false;
+        QTest::newRow("negativo enorme") << "-1E400" << true << false;
+        QTest::newRow("cuatrocientas cifras") << QString(400, '9') << true << false;
+        QTest::newRow("apenas por encima") << "1.8E308" << true << false;
+        QTest::newRow("exponente larguisimo") << "1E99999999999999999999999" << true << false;
+        QTest::newRow("mayor double a 15 cifras") << "179769313486232E294" << true << true;
+        QTest::newRow("diminuto") << "1E-400" << true << true;
+        QTest::newRow("corriente") << " 298.15 " << true << true;
+        QTest::newRow("letras") << "abc" << false << false;
+        QTest::newRow("vacio") << "" << false << false;
+    }
+    void es_numero() {
+        QFETCH(QString, texto);
+        QFETCH(bool, numerico);
+        QFETCH(bool, numero);
+        for (const Formato& formato : {Punto, Coma, De(QStringLiteral("fr_FR"))}) {
+            QCOMPARE(Es_Numerico(S(texto), formato), numerico);
+            QCOMPARE(Es_Numero(S(texto), formato), numero);
+        }
+    }
+
+    // The form the settings file keeps a value in: "." as the decimal point, no thousands
+    // separators, the digits as typed. Texts, and what stays of them, are marked as in
+    // numerico_bajo_locale.
+    void texto_archivo_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("archivo");
+        struct Caso {
+            const char* nombre;
+            const char* locale;
+            const char* texto;
+            const char* archivo;
+        };
+        const Caso casos[] = {
+            {"fr: decimal propio", "fr_FR", "298,150", "298.150"},
+            {"fr: punto", "fr_FR", "298.150", "298.150"},
+            {"fr: miles", "fr_FR", "1_000_000,5", "1000000.5"},
+            {"fr: blancos, signo y exponente", "fr_FR", " -2,5e-3\t", " -2.5e-3\t"},
+            {"fr: coma final", "fr_FR", "5,", "5."},
+            {"fr: coma inicial", "fr_FR", ",5", ".5"},
+            {"fr: no numerico", "fr_FR", "2,5 atm", "2,5 atm"},
+            {"fr: coma sola", "fr_FR", ",", ","},
+            {"fr: vacio", "fr_FR", "", ""},
+            {"fr: fuera de rango", "fr_FR", "1,5E400", "1.5E400"},
+            {"ch: miles", "de_CH", "1_000.5", "1000.5"},
+            {"ch: punto", "de_CH", "298.150", "298.150"},
+            {"es: decimal propio", "es_ES", "298,65", "298.65"},
+            {"es: punto del archivo", "es_ES", "298.150", "298.150"},
+            {"es: puntos", "es_ES", "1.000.000", "1.000.000"},
+            {"es: punto y decimal propio", "es_ES", "1.000,5", "1.000,5"},
+            {"ar: decimal propio", "ar_EG", "298,65", "298.65"},
+            {"ar: miles y decimal propio", "ar_EG", "1_000,5", "1000.5"},
+            {"en: miles", "en_US", "1_000.5", "1000.5"},
+            {"en: miles fuera de sitio", "en_US", "300_5", "300_5"},
+            {"en: grupo corto", "en_US", "1_00_000", "1_00_000"},
+            {"en: primer grupo largo", "en_US", "1000_000", "1000_000"},
+            {"fr: miles fuera de sitio", "fr_FR", "1_00,5", "1_00,5"},
+            {"fr: miles en su sitio con exponente", "fr_FR", "-12_345,5E3", "-12345.5E3"},
+            {"en: punto", "en_US", "298.150", "298.150"},
+            {"en: hexadecimal", "en_US", "&H1F", "&H1F"},
+        };
+        for (const Caso& caso : casos) {
+            QTest::newRow(caso.nombre) << caso.locale << caso.texto << caso.archivo;
+        }
+    }
+    void texto_archivo() {
+        QFETCH(QString, locale);
+        QFETCH(QString, texto);
+        QFETCH(QString, archivo);
+        const Formato formato = De(locale);
+        QCOMPARE(QString::fromStdString(Texto_Archivo(S(Con_Marcas(texto, formato)), formato)),
+                 Con_Marcas(archivo, formato));
     }
 
     void valor_data() {
@@ -206,14 +362,20 @@ class Prueba_Numeros : public QObject {
 
     // The text of any finite number is numeric and reads back as the same number to its 15
     // digits, by the value of a text and by the locale value, under either locale.
+    // Its form in the settings file reads back as the same number where the file is read.
     void ida_y_vuelta_data() {
-        QTest::addColumn<bool>("coma");
-        QTest::newRow("punto") << false;
-        QTest::newRow("coma") << true;
+        QTest::addColumn<Formato>("formato");
+        QTest::addColumn<int>("vueltas");
+        QTest::newRow("punto") << Punto << 200000;
+        QTest::newRow("coma") << Coma << 200000;
+        QTest::newRow("fr_FR") << De(QStringLiteral("fr_FR")) << 20000;
+        QTest::newRow("de_CH") << De(QStringLiteral("de_CH")) << 20000;
+        QTest::newRow("es_ES") << De(QStringLiteral("es_ES")) << 20000;
+        QTest::newRow("ar_EG") << De(QStringLiteral("ar_EG")) << 20000;
     }
     void ida_y_vuelta() {
-        QFETCH(bool, coma);
-        const Formato& formato = coma ? Coma : Punto;
+        QFETCH(Formato, formato);
+        QFETCH(int, vueltas);
         std::mt19937_64 azar(20261222);
         std::uniform_real_distribution<double> corriente(-1e6, 1e6);
         const double extremos[] = {std::numeric_limits<double>::max(),
@@ -222,7 +384,7 @@ class Prueba_Numeros : public QObject {
                                    std::numeric_limits<double>::denorm_min(),
                                    1e15,
                                    1e-5};
-        for (int i = -6; i < 200000; ++i) {
+        for (int i = -6; i < vueltas; ++i) {
             double x;
             if (i < 0) {
                 x = extremos[i + 6];
@@ -236,6 +398,10 @@ class Prueba_Numeros : public QObject {
             QVERIFY2(Es_Numerico(texto, formato), texto.c_str());
             QCOMPARE(Texto_Numero(Valor(texto, formato), formato), texto);
             QCOMPARE(Texto_Numero(*Valor_Local(texto, formato), formato), texto);
+            QVERIFY2(Es_Numero(texto, formato), texto.c_str());
+            const std::string archivo = Texto_Archivo(texto, formato);
+            QVERIFY2(Es_Numero(archivo, Punto), archivo.c_str());
+            QCOMPARE(Texto_Numero(Valor(archivo, Punto), formato), texto);
         }
     }
 };

@@ -24,6 +24,7 @@
 #include "ui/comun/fuentes.h"
 #include "ui/comun/geometria.h"
 #include "ui/wizard/frmMenu.h"
+#include "ventanas.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class Asistente {
 
     template <class T = QWidget>
     T* Control(const QString& nombre) const {
-        return menu->findChild<T*>(nombre);
+        return prueba::Control<T>(menu.get(), nombre);
     }
     QLineEdit* Caja(int i) const {
         return Control<QLineEdit>(QStringLiteral("txtCantid(%1)").arg(i));
@@ -65,11 +66,7 @@ class Asistente {
         return foco ? foco->objectName() : QString();
     }
 
-    void Clic(const QString& nombre) const {
-        QWidget* control = Control(nombre);
-        QVERIFY2(control && control->isVisible(), qPrintable(nombre));
-        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-    }
+    void Clic(const QString& nombre) const { prueba::Clic(menu.get(), nombre); }
     void Siguiente() const { Clic(QStringLiteral("imgSiguiente(%1)").arg(Paso())); }
     void Atras() const { Clic(QStringLiteral("imgAtras(%1)").arg(Paso())); }
 
@@ -108,11 +105,13 @@ class Prueba_frmMenu : public QObject {
         Fija_Formato(Formato{".", ","});
         comun::Registra_Fuentes();
     }
+    // A test that changes the locale's number format gives it back, passed or failed.
+    void cleanup() { Fija_Formato(Formato{".", ","}); }
 
     void al_arrancar_data() {
         QTest::addColumn<bool>("con_ajustes");
-        QTest::newRow("con archivo de ajustes") << true;
-        QTest::newRow("sin archivo de ajustes") << false;
+        prueba::Fila("con archivo de ajustes", true);
+        prueba::Fila("sin archivo de ajustes", false);
     }
     void al_arrancar() {
         QFETCH(bool, con_ajustes);
@@ -156,7 +155,7 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<bool>("ajusta");
         auto fila = [](const char* nombre, int x, int y, int w, int h, bool ajusta = false) {
-            QTest::newRow(nombre) << QString::fromUtf8(nombre) << QRect(x, y, w, h) << ajusta;
+            prueba::Fila(nombre, QString::fromUtf8(nombre), QRect(x, y, w, h), ajusta);
         };
         for (int i = 0; i < 4; ++i) {
             const QByteArray n = QByteArray::number(i);
@@ -212,7 +211,7 @@ class Prueba_frmMenu : public QObject {
             }
         }
         const QRect esperado =
-            comun::Rectangulo_Twips(twips.x(), twips.y(), twips.width(), twips.height());
+            comun::Rectangulo_Twips({twips.x(), twips.y(), twips.width(), twips.height()});
         QCOMPARE(control->pos(), esperado.topLeft());
         if (!ajusta) {
             QCOMPARE(control->size(), esperado.size());
@@ -240,7 +239,7 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<QColor>("color");
         auto fila = [](const char* caso, const char* nombre, QPalette::ColorRole papel,
                        QRgb color) {
-            QTest::newRow(caso) << QString::fromUtf8(nombre) << int(papel) << QColor(color);
+            prueba::Fila(caso, QString::fromUtf8(nombre), int(papel), QColor(color));
         };
         fila("ventana", "frmMenu", QPalette::Window, 0xFFFFFF);
         fila("marco", "fmePaso(0)", QPalette::Window, 0xAF41AC);
@@ -278,30 +277,14 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("accesible");
         QTest::addColumn<QString>("consejo");
-        QTest::newRow("ppm") << "txtCantid(4)"
-                             << "Concentración en ppm en volumen"
-                             << "";
-        QTest::newRow("gas") << "Combo1"
-                             << "Peso molecular o gas"
-                             << "";
-        QTest::newRow("horas") << "txtCantid(3)"
-                               << "Tiempo de operación horas al año"
-                               << "";
-        QTest::newRow("resultado") << "txtCantid(5)"
-                                   << "Concentración en gramos/año"
-                                   << "";
-        QTest::newRow("atrás") << "imgAtras(2)"
-                               << "Atras"
-                               << "";
-        QTest::newRow("siguiente") << "imgSiguiente(1)"
-                                   << "Siguiente"
-                                   << "";
-        QTest::newRow("iniciar") << "imgSiguiente(3)"
-                                 << "Iniciar"
-                                 << "";
-        QTest::newRow("opciones") << "imgOpcAvan"
-                                  << "Opciones avanzadas"
-                                  << "Opciones avanzadas";
+        prueba::Fila("ppm", "txtCantid(4)", "Concentración en ppm en volumen", "");
+        prueba::Fila("gas", "Combo1", "Peso molecular o gas", "");
+        prueba::Fila("horas", "txtCantid(3)", "Tiempo de operación horas al año", "");
+        prueba::Fila("resultado", "txtCantid(5)", "Concentración en gramos/año", "");
+        prueba::Fila("atrás", "imgAtras(2)", "Atras", "");
+        prueba::Fila("siguiente", "imgSiguiente(1)", "Siguiente", "");
+        prueba::Fila("iniciar", "imgSiguiente(3)", "Iniciar", "");
+        prueba::Fila("opciones", "imgOpcAvan", "Opciones avanzadas", "Opciones avanzadas");
     }
     void nombres_accesibles() {
         QFETCH(QString, nombre);
@@ -330,14 +313,14 @@ class Prueba_frmMenu : public QObject {
     // valid entries, so every Next goes ahead.
     void recorridos_data() {
         QTest::addColumn<QStringList>("pasos");
-        QTest::newRow("ppm ida y vuelta") << QStringList{
-            "S>1@txtCantid(4)", "S>2@txtCantid(0)", "S>3", "A>2", "A>1", "A>0", "S>1@txtCantid(4)"};
-        QTest::newRow("ppm hasta Iniciar")
-            << QStringList{"S>1", "S>2", "S>3", "S>0@Option2", "S>1@txtCantid(4)"};
-        QTest::newRow("mg ida y vuelta") << QStringList{
-            "1>0", "S>2@txtCantid(0)", "A>0", "S>2", "S>3", "A>2", "S>3", "S>0@Option1"};
-        QTest::newRow("cambio de ruta en el paso 0")
-            << QStringList{"S>1", "A>0", "1>0", "S>2", "A>0", "2>0", "S>1", "S>2", "A>1"};
+        prueba::Fila("ppm ida y vuelta", QStringList{"S>1@txtCantid(4)", "S>2@txtCantid(0)", "S>3",
+                                                     "A>2", "A>1", "A>0", "S>1@txtCantid(4)"});
+        prueba::Fila("ppm hasta Iniciar",
+                     QStringList{"S>1", "S>2", "S>3", "S>0@Option2", "S>1@txtCantid(4)"});
+        prueba::Fila("mg ida y vuelta", QStringList{"1>0", "S>2@txtCantid(0)", "A>0", "S>2", "S>3",
+                                                    "A>2", "S>3", "S>0@Option1"});
+        prueba::Fila("cambio de ruta en el paso 0",
+                     QStringList{"S>1", "A>0", "1>0", "S>2", "A>0", "2>0", "S>1", "S>2", "A>1"});
     }
     void recorridos() {
         QFETCH(QStringList, pasos);
@@ -368,25 +351,20 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<bool>("mg");
         QTest::addColumn<bool>("atras");
         QTest::addColumn<QStringList>("focos");
-        QTest::newRow("paso 0 ppm")
-            << 0 << false << false << QStringList{"Option2", "Option2", "Option2"};
-        QTest::newRow("paso 0 mg")
-            << 0 << true << false << QStringList{"Option1", "Option1", "Option1"};
-        QTest::newRow("paso 0 mg hacia atrás")
-            << 0 << true << true << QStringList{"Option1", "Option1"};
-        QTest::newRow("paso 1") << 1 << false << false
-                                << QStringList{"txtCantid(4)", "Combo1", "txtCantid(4)"};
-        QTest::newRow("paso 1 hacia atrás")
-            << 1 << false << true << QStringList{"txtCantid(4)", "Combo1", "txtCantid(4)"};
-        QTest::newRow("paso 2") << 2 << false << false
-                                << QStringList{"txtCantid(0)", "txtCantid(1)", "txtCantid(2)",
-                                               "txtCantid(3)", "txtCantid(0)"};
-        QTest::newRow("paso 2 hacia atrás")
-            << 2 << false << true
-            << QStringList{"txtCantid(0)", "txtCantid(3)", "txtCantid(2)", "txtCantid(1)",
-                           "txtCantid(0)"};
-        QTest::newRow("paso 3") << 3 << false << false
-                                << QStringList{"txtCantid(5)", "txtCantid(5)"};
+        prueba::Fila("paso 0 ppm", 0, false, false, QStringList{"Option2", "Option2", "Option2"});
+        prueba::Fila("paso 0 mg", 0, true, false, QStringList{"Option1", "Option1", "Option1"});
+        prueba::Fila("paso 0 mg hacia atrás", 0, true, true, QStringList{"Option1", "Option1"});
+        prueba::Fila("paso 1", 1, false, false,
+                     QStringList{"txtCantid(4)", "Combo1", "txtCantid(4)"});
+        prueba::Fila("paso 1 hacia atrás", 1, false, true,
+                     QStringList{"txtCantid(4)", "Combo1", "txtCantid(4)"});
+        prueba::Fila("paso 2", 2, false, false,
+                     QStringList{"txtCantid(0)", "txtCantid(1)", "txtCantid(2)", "txtCantid(3)",
+                                 "txtCantid(0)"});
+        prueba::Fila("paso 2 hacia atrás", 2, false, true,
+                     QStringList{"txtCantid(0)", "txtCantid(3)", "txtCantid(2)", "txtCantid(1)",
+                                 "txtCantid(0)"});
+        prueba::Fila("paso 3", 3, false, false, QStringList{"txtCantid(5)", "txtCantid(5)"});
     }
     void tabulador() {
         QFETCH(int, paso);
@@ -435,18 +413,10 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<QString>("ppm");
         QTest::addColumn<QString>("gas");
         QTest::addColumn<QString>("mg");
-        QTest::newRow("SO2 de la lista") << "100"
-                                         << "SO2"
-                                         << "261.59358554305";
-        QTest::newRow("peso molecular tecleado") << "100"
-                                                 << "64"
-                                                 << "261.59358554305";
-        QTest::newRow("gas con blancos alrededor") << "100"
-                                                   << "  SO2 "
-                                                   << "261.59358554305";
-        QTest::newRow("concentración cero") << "0"
-                                            << "SO2"
-                                            << "0";
+        prueba::Fila("SO2 de la lista", "100", "SO2", "261.59358554305");
+        prueba::Fila("peso molecular tecleado", "100", "64", "261.59358554305");
+        prueba::Fila("gas con blancos alrededor", "100", " SO2 ", "261.59358554305");
+        prueba::Fila("concentración cero", "0", "SO2", "0");
     }
     void conversion_ppm() {
         QFETCH(QString, ppm);
@@ -468,11 +438,10 @@ class Prueba_frmMenu : public QObject {
     void masa_data() {
         QTest::addColumn<QStringList>("ducto");
         QTest::addColumn<QString>("masa");
-        QTest::newRow("un metro") << QStringList{"100", "10", "1", "8760"} << "24768311.328";
-        QTest::newRow("dos metros") << QStringList{"100", "10", "2", "8760"} << "99073245.312";
-        QTest::newRow("más de nueve cifras")
-            << QStringList{"5000", "20", "5", "8760"} << "61920778320";
-        QTest::newRow("todo cero") << QStringList{"0", "0", "0", "0"} << "0";
+        prueba::Fila("un metro", QStringList{"100", "10", "1", "8760"}, "24768311.328");
+        prueba::Fila("dos metros", QStringList{"100", "10", "2", "8760"}, "99073245.312");
+        prueba::Fila("más de nueve cifras", QStringList{"5000", "20", "5", "8760"}, "61920778320");
+        prueba::Fila("todo cero", QStringList{"0", "0", "0", "0"}, "0");
     }
     void masa() {
         QFETCH(QStringList, ducto);
@@ -539,18 +508,10 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<QString>("ppm");
         QTest::addColumn<QString>("gas");
         QTest::addColumn<QString>("gas_despues");
-        QTest::newRow("sin concentración") << ""
-                                           << "SO2"
-                                           << "SO2";
-        QTest::newRow("sin gas") << "100"
-                                 << ""
-                                 << "";
-        QTest::newRow("gas de blancos pegado") << "100"
-                                               << "   "
-                                               << "";
-        QTest::newRow("gas que no existe") << "100"
-                                           << "Xe"
-                                           << "";
+        prueba::Fila("sin concentración", "", "SO2", "SO2");
+        prueba::Fila("sin gas", "100", "", "");
+        prueba::Fila("gas de blancos pegado", "100", " ", "");
+        prueba::Fila("gas que no existe", "100", "Xe", "");
     }
     void paso_ppm_incompleto() {
         QFETCH(QString, ppm);
@@ -572,7 +533,7 @@ class Prueba_frmMenu : public QObject {
     void paso_ducto_incompleto_data() {
         QTest::addColumn<int>("vacia");
         for (int i = 0; i < 4; ++i)
-            QTest::newRow(qPrintable(QStringLiteral("caja %1 vacía").arg(i))) << i;
+            prueba::Fila(qPrintable(QStringLiteral("caja %1 vacía").arg(i)), i);
     }
     void paso_ducto_incompleto() {
         QFETCH(int, vacia);
@@ -595,32 +556,19 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("teclas");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("el punto solo") << 0 << "."
-                                       << "";
-        QTest::newRow("cifra y punto") << 0 << "5."
-                                       << "5.";
-        QTest::newRow("decimal") << 1 << "5.25"
-                                 << "5.25";
-        QTest::newRow("segundo punto") << 1 << "5.2."
-                                       << "";
-        QTest::newRow("espacio solo") << 2 << " "
-                                      << "";
-        QTest::newRow("espacio al final") << 2 << "5 "
-                                          << "5 ";
-        QTest::newRow("espacio entre cifras") << 3 << "5 5"
-                                              << "";
-        QTest::newRow("letras de ambos tipos") << 0 << "a5bZ"
-                                               << "5";
-        QTest::newRow("signos y coma") << 1 << "-1+2,3"
-                                       << "123";
-        QTest::newRow("retroceso") << 3 << "12\b"
-                                   << "1";
-        QTest::newRow("ppm hasta nueve") << 4 << "1234567890"
-                                         << "123456789";
-        QTest::newRow("resultado hasta nueve") << 5 << "98765432101"
-                                               << "987654321";
-        QTest::newRow("ducto sin límite") << 1 << "12345678901234"
-                                          << "12345678901234";
+        prueba::Fila("el punto solo", 0, ".", "");
+        prueba::Fila("cifra y punto", 0, "5.", "5.");
+        prueba::Fila("decimal", 1, "5.25", "5.25");
+        prueba::Fila("segundo punto", 1, "5.2.", "");
+        prueba::Fila("espacio solo", 2, " ", "");
+        prueba::Fila("espacio al final", 2, "5 ", "5 ");
+        prueba::Fila("espacio entre cifras", 3, "5 5", "");
+        prueba::Fila("letras de ambos tipos", 0, "a5bZ", "5");
+        prueba::Fila("signos y coma", 1, "-1+2,3", "123");
+        prueba::Fila("retroceso", 3, "12\b", "1");
+        prueba::Fila("ppm hasta nueve", 4, "1234567890", "123456789");
+        prueba::Fila("resultado hasta nueve", 5, "98765432101", "987654321");
+        prueba::Fila("ducto sin límite", 1, "12345678901234", "12345678901234");
     }
     void teclas_en_cajas() {
         QFETCH(int, caja);
@@ -659,14 +607,10 @@ class Prueba_frmMenu : public QObject {
     void seleccion_y_copia_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("caja del ducto") << "txtCantid(1)"
-                                        << "12.5";
-        QTest::newRow("caja de ppm") << "txtCantid(4)"
-                                     << "100";
-        QTest::newRow("resultado largo") << "txtCantid(5)"
-                                         << "61920778320";
-        QTest::newRow("gas") << "Combo1"
-                             << "64";
+        prueba::Fila("caja del ducto", "txtCantid(1)", "12.5");
+        prueba::Fila("caja de ppm", "txtCantid(4)", "100");
+        prueba::Fila("resultado largo", "txtCantid(5)", "61920778320");
+        prueba::Fila("gas", "Combo1", "64");
     }
     void seleccion_y_copia() {
         QFETCH(QString, control);
@@ -698,20 +642,13 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<int>("de_la_lista");
         QTest::addColumn<QString>("teclas");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("CO2 elegido") << 3 << ""
-                                     << "CO2";
-        QTest::newRow("peso tecleado") << -1 << "44"
-                                       << "44";
-        QTest::newRow("letras no entran") << -1 << "SO"
-                                          << "";
-        QTest::newRow("nombre con una cifra") << 3 << "5"
-                                              << "";
-        QTest::newRow("retroceso deja CO") << 3 << "\b"
-                                           << "CO";
-        QTest::newRow("retroceso deja NO") << 1 << "\b"
-                                           << "";
-        QTest::newRow("punto solo") << -1 << "."
-                                    << "";
+        prueba::Fila("CO2 elegido", 3, "", "CO2");
+        prueba::Fila("peso tecleado", -1, "44", "44");
+        prueba::Fila("letras no entran", -1, "SO", "");
+        prueba::Fila("nombre con una cifra", 3, "5", "");
+        prueba::Fila("retroceso deja CO", 3, "\b", "CO");
+        prueba::Fila("retroceso deja NO", 1, "\b", "");
+        prueba::Fila("punto solo", -1, ".", "");
     }
     void teclas_en_el_gas() {
         QFETCH(int, de_la_lista);
@@ -725,13 +662,42 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(a.Combo()->count(), 4);
     }
 
+    // Under a locale whose decimal separator is not the point, the point the keys let through
+    // still makes a decimal, in the boxes and in the gas's molecular weight, and the ppm step
+    // converts with it.
+    void punto_bajo_otros_locales_data() {
+        QTest::addColumn<QString>("locale");
+        prueba::Fila("frances", "fr_FR");
+        prueba::Fila("suizo", "de_CH");
+        prueba::Fila("espanol", "es_ES");
+        prueba::Fila("arabe", "ar_EG");
+    }
+    void punto_bajo_otros_locales() {
+        QFETCH(QString, locale);
+        Asistente a;
+        const double esperado = Convierte_ppm(2.5, "64.5");
+        const QLocale qt_local(locale);
+        Fija_Formato(Formato{qt_local.decimalPoint().toStdString(),
+                             qt_local.groupSeparator().toStdString()});
+        a.Siguiente();
+        a.Teclea(a.Caja(4), QStringLiteral("2.5"));
+        QCOMPARE(a.Caja(4)->text(), QStringLiteral("2.5"));
+        a.Teclea(a.Combo(), QStringLiteral("64.5"));
+        QCOMPARE(a.Combo()->currentText(), QStringLiteral("64.5"));
+        a.Siguiente();
+        QCOMPARE(a.Paso(), 2);
+        QCOMPARE(a.Caja(0)->text(), QString::fromStdString(Texto_Numero(esperado)));
+        a.Teclea(a.Caja(1), QStringLiteral("2.5"));
+        QCOMPARE(a.Caja(1)->text(), QStringLiteral("2.5"));
+    }
+
     // The open list with no gas chosen: the first Down marks the first gas.
     void lista_abierta_data() {
         QTest::addColumn<int>("bajadas");
         QTest::addColumn<QString>("gas");
-        QTest::newRow("una") << 1 << "SO2";
-        QTest::newRow("dos") << 2 << "NOx";
-        QTest::newRow("hasta el final") << 5 << "CO2";
+        prueba::Fila("una", 1, "SO2");
+        prueba::Fila("dos", 2, "NOx");
+        prueba::Fila("hasta el final", 5, "CO2");
     }
     void lista_abierta() {
         QFETCH(int, bajadas);
@@ -755,18 +721,17 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<bool>("por_menu");
         QTest::addColumn<QString>("portapapeles");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("letras se van") << 1 << false << "abc"
-                                       << "";
-        QTest::newRow("negativo se queda") << 1 << false << "-5"
-                                           << "-5";
-        QTest::newRow("con blancos se queda") << 2 << true << " 12 "
-                                              << " 12 ";
-        QTest::newRow("ppm recortado por teclado") << 4 << false << "1234567890"
-                                                   << "123456789";
-        QTest::newRow("ppm recortado por menú") << 4 << true << "1234567890"
-                                                << "123456789";
-        QTest::newRow("resultado recortado por menú") << 5 << true << "98765432101"
-                                                      << "987654321";
+        prueba::Fila("letras se van", 1, false, "abc", "");
+        prueba::Fila("negativo se queda", 1, false, "-5", "-5");
+        prueba::Fila("con blancos se queda", 2, true, " 12 ", " 12 ");
+        prueba::Fila("ppm recortado por teclado", 4, false, "1234567890", "123456789");
+        prueba::Fila("ppm recortado por menú", 4, true, "1234567890", "123456789");
+        prueba::Fila("resultado recortado por menú", 5, true, "98765432101", "987654321");
+        // Beyond the range of a double is no number: the box is emptied like for letters.
+        prueba::Fila("exponente mas alla de un double se va", 1, false, "1e400", "");
+        prueba::Fila("cifras que no caben en un double se van", 2, true,
+                     QString(QStringLiteral("1") + QString(400, u'0')), "");
+        prueba::Fila("diminuto se queda", 3, false, "1e-400", "1e-400");
     }
     void pegado() {
         QFETCH(int, caja);
@@ -810,26 +775,16 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<bool>("ducto_lleno");
         QTest::addColumn<QString>("foco");
         QTest::addColumn<int>("paso_despues");
-        QTest::newRow("opción elegida") << 0 << "Option2"
-                                        << "" << false << "Option2" << 0;
-        QTest::newRow("ppm al gas") << 1 << "txtCantid(4)"
-                                    << "100" << false << "Combo1" << 1;
-        QTest::newRow("gas sin concentración") << 1 << "Combo1"
-                                               << "" << false << "txtCantid(4)" << 1;
-        QTest::newRow("concentración sin gas") << 1 << "Combo1"
-                                               << "100" << false << "Combo1" << 1;
-        QTest::newRow("caja 0 a la 1") << 2 << "txtCantid(0)"
-                                       << "" << true << "txtCantid(1)" << 2;
-        QTest::newRow("caja 1 a la 2") << 2 << "txtCantid(1)"
-                                       << "" << true << "txtCantid(2)" << 2;
-        QTest::newRow("caja 2 a la 3") << 2 << "txtCantid(2)"
-                                       << "" << true << "txtCantid(3)" << 2;
-        QTest::newRow("horas con cajas vacías") << 2 << "txtCantid(3)"
-                                                << "" << false << "txtCantid(3)" << 2;
-        QTest::newRow("horas con todo") << 2 << "txtCantid(3)"
-                                        << "" << true << "txtCantid(5)" << 3;
-        QTest::newRow("resultado") << 3 << "txtCantid(5)"
-                                   << "" << false << "txtCantid(5)" << 3;
+        prueba::Fila("opción elegida", 0, "Option2", "", false, "Option2", 0);
+        prueba::Fila("ppm al gas", 1, "txtCantid(4)", "100", false, "Combo1", 1);
+        prueba::Fila("gas sin concentración", 1, "Combo1", "", false, "txtCantid(4)", 1);
+        prueba::Fila("concentración sin gas", 1, "Combo1", "100", false, "Combo1", 1);
+        prueba::Fila("caja 0 a la 1", 2, "txtCantid(0)", "", true, "txtCantid(1)", 2);
+        prueba::Fila("caja 1 a la 2", 2, "txtCantid(1)", "", true, "txtCantid(2)", 2);
+        prueba::Fila("caja 2 a la 3", 2, "txtCantid(2)", "", true, "txtCantid(3)", 2);
+        prueba::Fila("horas con cajas vacías", 2, "txtCantid(3)", "", false, "txtCantid(3)", 2);
+        prueba::Fila("horas con todo", 2, "txtCantid(3)", "", true, "txtCantid(5)", 3);
+        prueba::Fila("resultado", 3, "txtCantid(5)", "", false, "txtCantid(5)", 3);
     }
     void enter() {
         QFETCH(int, paso);
@@ -886,13 +841,10 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<int>("caja");
         QTest::addColumn<int>("paso");
         QTest::addColumn<QByteArray>("registro");
-        QTest::newRow("ppm sin archivo de ajustes")
-            << false << "" << 0 << 2 << QByteArray("Convierte_ppmno hay volumen molar v");
-        QTest::newRow("cifra que no cabe en un double")
-            << true << QString(QStringLiteral("1") + QString(400, u'0')) << 5 << 3
-            << QByteArray("Calcular_masaDesbordamiento   ");
-        QTest::newRow("producto que desborda")
-            << true << "1E300" << 5 << 3 << QByteArray("Calcular_masaDesbordamiento   ");
+        prueba::Fila("ppm sin archivo de ajustes", false, "", 0, 2,
+                     QByteArray("Convierte_ppmno hay volumen molar v"));
+        prueba::Fila("producto que desborda", true, "1E300", 5, 3,
+                     QByteArray("Calcular_masaDesbordamiento "));
     }
     void fallo_al_calcular() {
         QFETCH(bool, con_ajustes);

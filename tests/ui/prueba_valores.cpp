@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -17,13 +18,21 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "settings/ajustes.h"
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
+#include "ventanas.h"
 
 namespace {
 
 const Formato Punto{".", ","};
 const Formato Coma{",", "."};
+
+// The separators of a locale as Qt gives them, as start-up takes them.
+Formato De(const QString& nombre) {
+    QLocale local(nombre);
+    return Formato{local.decimalPoint().toStdString(), local.groupSeparator().toStdString()};
+}
 
 // The shipped settings file with one text replaced.
 std::string Dat_Con(const std::string& antes, const std::string& despues) {
@@ -56,28 +65,14 @@ class Prueba_Valores : public QObject {
     QWidget* menu_ = nullptr;
     QLineEdit* caja_menu_ = nullptr;
 
-    frmValoresConversion* Abre() {
-        frmValoresConversion* dialogo = frmValoresConversion::Abre(menu_);
-        if (!QTest::qWaitForWindowActive(dialogo)) qWarning("the dialog did not become active");
-        return dialogo;
-    }
-
     static QLineEdit* Caja(QWidget* dialogo, const QString& nombre) {
-        auto* caja = dialogo->findChild<QLineEdit*>(nombre);
-        if (!caja) qFatal("no text box %s", qPrintable(nombre));
-        return caja;
+        return prueba::Control<QLineEdit>(dialogo, nombre);
     }
     static QLineEdit* Campo(QWidget* dialogo, int i) {
         return Caja(dialogo, QStringLiteral("txtCantid(%1)").arg(i));
     }
     static QLineEdit* Celsius(QWidget* dialogo) { return Caja(dialogo, QStringLiteral("Text1")); }
-    static QString Etiqueta(const QLineEdit* caja) { return frmValoresConversion::Etiqueta(caja); }
-
-    static void Pulsa(QWidget* dialogo, const char* imagen) {
-        auto* boton = dialogo->findChild<comun::Imagen*>(QLatin1String(imagen));
-        QVERIFY(boton);
-        QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(20, 20));
-    }
+    static QString Etiqueta(const QLineEdit* caja) { return prueba::Etiqueta(caja); }
 
     // Tab into a field from the one before it, as a user reaches it.
     static void Entra_Con_Tab(QWidget* dialogo, QLineEdit* destino) {
@@ -98,9 +93,14 @@ class Prueba_Valores : public QObject {
             QTest::keyClicks(caja, paso);
     }
 
-    // Waits until the closed dialog is gone.
-    static void Espera_Descarte(const QPointer<frmValoresConversion>& dialogo) {
-        QTRY_VERIFY_WITH_TIMEOUT(dialogo.isNull(), 2000);
+    // Types key by key, characters beyond ASCII included.
+    static void Escribe(QLineEdit* caja, const QString& texto) {
+        for (QChar letra : texto) {
+            if (letra.unicode() < 0x80)
+                QTest::keyClick(caja, letra.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(letra), {});
+        }
     }
 
   private Q_SLOTS:
@@ -124,9 +124,8 @@ class Prueba_Valores : public QObject {
     // The window: a fixed tool window of the given client size, centred, with the background
     // picture at the outer size beneath everything.
     void ventana_fija_y_centrada() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         QCOMPARE(dialogo->windowTitle(), QStringLiteral("Valores iniciales"));
         const Qt::WindowFlags banderas = dialogo->windowFlags();
         QCOMPARE(banderas & Qt::WindowType_Mask, Qt::Tool);
@@ -173,14 +172,12 @@ class Prueba_Valores : public QObject {
         QTest::addColumn<bool>("a_la_derecha");
         QTest::addColumn<bool>("bloqueada");
         const QColor valor(0x9C, 0x10, 0x79);
-        QTest::newRow("R") << "txtCantid(0)" << QRect(8, 48, 177, 19) << valor << true << true;
-        QTest::newRow("moles") << "txtCantid(1)" << QRect(8, 96, 177, 19) << valor << true << true;
-        QTest::newRow("kelvin") << "txtCantid(2)" << QRect(8, 144, 177, 19) << valor << true
-                                << false;
-        QTest::newRow("presion") << "txtCantid(3)" << QRect(8, 184, 177, 19) << valor << true
-                                 << false;
-        QTest::newRow("celsius") << "Text1" << QRect(224, 144, 105, 19) << QColor(0xCA, 0x13, 0x41)
-                                 << false << false;
+        prueba::Fila("R", "txtCantid(0)", QRect(8, 48, 177, 19), valor, true, true);
+        prueba::Fila("moles", "txtCantid(1)", QRect(8, 96, 177, 19), valor, true, true);
+        prueba::Fila("kelvin", "txtCantid(2)", QRect(8, 144, 177, 19), valor, true, false);
+        prueba::Fila("presion", "txtCantid(3)", QRect(8, 184, 177, 19), valor, true, false);
+        prueba::Fila("celsius", "Text1", QRect(224, 144, 105, 19), QColor(0xCA, 0x13, 0x41), false,
+                     false);
     }
     void cajas_de_la_tabla() {
         QFETCH(QString, nombre);
@@ -188,9 +185,8 @@ class Prueba_Valores : public QObject {
         QFETCH(QColor, texto);
         QFETCH(bool, a_la_derecha);
         QFETCH(bool, bloqueada);
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* caja = Caja(dialogo, nombre);
         QCOMPARE(caja->geometry(), lugar);
         QCOMPARE(caja->isReadOnly(), bloqueada);
@@ -219,30 +215,25 @@ class Prueba_Valores : public QObject {
         QTest::addColumn<QPoint>("lugar");
         QTest::addColumn<int>("ancho_fijo");  // word wrap keeps the width; 0 fits the caption
         QTest::addColumn<bool>("negro");
-        QTest::newRow("descripcion de R")
-            << "lblTipoValores(0)"
-            << QString::fromUtf8(
-                   "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)")
-            << QPoint(8, 8) << 228 << true;
-        QTest::newRow("descripcion de moles")
-            << "lblTipoValores(1)" << QString::fromUtf8("Número de mol-gramos del gas.")
-            << QPoint(8, 80) << 240 << true;
-        QTest::newRow("descripcion de temperatura")
-            << "lblTipoValores(2)"
-            << "Grados Kelvin" << QPoint(8, 128) << 0 << true;
-        QTest::newRow("descripcion de presion")
-            << "lblTipoValores(3)" << QString::fromUtf8("Presión en atmósferas") << QPoint(8, 168)
-            << 0 << true;
-        QTest::newRow("unidad de R") << "lblUnidad(0)" << QString::fromUtf8("(l · atm)/(°K · mol)")
-                                     << QPoint(192, 48) << 0 << false;
-        QTest::newRow("unidad de moles") << "lblUnidad(1)"
-                                         << "mol" << QPoint(192, 96) << 0 << false;
-        QTest::newRow("unidad kelvin")
-            << "lblUnidad(2)" << QString::fromUtf8("°K") << QPoint(192, 144) << 0 << false;
-        QTest::newRow("unidad de presion") << "lblUnidad(3)"
-                                           << "atm" << QPoint(192, 184) << 0 << false;
-        QTest::newRow("unidad celsius")
-            << "Label1" << QString::fromUtf8("°C") << QPoint(336, 144) << 0 << false;
+        prueba::Fila(
+            "descripcion de R", "lblTipoValores(0)",
+            QString::fromUtf8(
+                "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)"),
+            QPoint(8, 8), 228, true);
+        prueba::Fila("descripcion de moles", "lblTipoValores(1)",
+                     QString::fromUtf8("Número de mol-gramos del gas."), QPoint(8, 80), 240, true);
+        prueba::Fila("descripcion de temperatura", "lblTipoValores(2)", "Grados Kelvin",
+                     QPoint(8, 128), 0, true);
+        prueba::Fila("descripcion de presion", "lblTipoValores(3)",
+                     QString::fromUtf8("Presión en atmósferas"), QPoint(8, 168), 0, true);
+        prueba::Fila("unidad de R", "lblUnidad(0)", QString::fromUtf8("(l · atm)/(°K · mol)"),
+                     QPoint(192, 48), 0, false);
+        prueba::Fila("unidad de moles", "lblUnidad(1)", "mol", QPoint(192, 96), 0, false);
+        prueba::Fila("unidad kelvin", "lblUnidad(2)", QString::fromUtf8("°K"), QPoint(192, 144), 0,
+                     false);
+        prueba::Fila("unidad de presion", "lblUnidad(3)", "atm", QPoint(192, 184), 0, false);
+        prueba::Fila("unidad celsius", "Label1", QString::fromUtf8("°C"), QPoint(336, 144), 0,
+                     false);
     }
     void rotulos_de_la_tabla() {
         QFETCH(QString, nombre);
@@ -250,8 +241,8 @@ class Prueba_Valores : public QObject {
         QFETCH(QPoint, lugar);
         QFETCH(int, ancho_fijo);
         QFETCH(bool, negro);
-        Programa_Temporal programa;
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_, std::nullopt);
+        frmValoresConversion* dialogo = programa.dialogo;
         auto* rotulo = dialogo->findChild<QLabel*>(nombre);
         QVERIFY(rotulo);
         QCOMPARE(rotulo->text(), texto);
@@ -285,15 +276,15 @@ class Prueba_Valores : public QObject {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QRect>("lugar");
         QTest::addColumn<QString>("consejo");
-        QTest::newRow("guardar") << "imgOk" << QRect(272, 184, 49, 49) << "Guardar cambios";
-        QTest::newRow("regresar") << "imgRegresar" << QRect(336, 184, 49, 49) << "Regresar";
+        prueba::Fila("guardar", "imgOk", QRect(272, 184, 49, 49), "Guardar cambios");
+        prueba::Fila("regresar", "imgRegresar", QRect(336, 184, 49, 49), "Regresar");
     }
     void imagenes_de_la_tabla() {
         QFETCH(QString, nombre);
         QFETCH(QRect, lugar);
         QFETCH(QString, consejo);
-        Programa_Temporal programa;
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_, std::nullopt);
+        frmValoresConversion* dialogo = programa.dialogo;
         auto* imagen = dialogo->findChild<comun::Imagen*>(nombre);
         QVERIFY(imagen);
         QCOMPARE(imagen->geometry(), lugar);
@@ -312,9 +303,8 @@ class Prueba_Valores : public QObject {
 
     // Tab goes down the four value fields, then to the Celsius field, and round again.
     void orden_de_tabulacion() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         const QStringList orden = {"txtCantid(1)", "txtCantid(2)", "txtCantid(3)", "Text1",
                                    "txtCantid(0)"};
         QCOMPARE(QApplication::focusWidget(), Campo(dialogo, 0));
@@ -327,9 +317,8 @@ class Prueba_Valores : public QObject {
     // Opening hides the window it comes from, shows the stored texts with their tags, the
     // Celsius equivalent and the focus in R.
     void abre_con_los_valores_del_archivo() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         QVERIFY(!menu_->isVisible());
         QVERIFY(dialogo->isVisible());
         QCOMPARE(frmValoresConversion::Abierto(), dialogo);
@@ -352,34 +341,29 @@ class Prueba_Valores : public QObject {
         QTest::addColumn<bool>("coma");
         QTest::addColumn<QStringList>("pasos");
         QTest::addColumn<QStringList>("kelvin");  // after each step
-        QTest::newRow("3 y luego 0")
-            << false << QStringList{"3", "0"} << QStringList{"276.15", "303.15"};
-        QTest::newRow("negativo") << false << QStringList{"-", "4", "0"}
-                                  << QStringList{"298.15", "269.15", "233.15"};
-        QTest::newRow("decimales") << false << QStringList{"2", "5", ".", "5"}
-                                   << QStringList{"275.15", "298.15", "298.15", "298.65"};
-        QTest::newRow("coma decimal") << true << QStringList{"2", "5", ",", "5"}
-                                      << QStringList{"275,15", "298,15", "298,15", "298,65"};
-        QTest::newRow("letras") << false << QStringList{"a", "b"}
-                                << QStringList{"298.15", "298.15"};
-        QTest::newRow("numero y letra")
-            << false << QStringList{"7", "x"} << QStringList{"280.15", "280.15"};
-        QTest::newRow("mas alla de un double")
-            << false << QStringList{"=1e400"} << QStringList{"298.15"};
+        prueba::Fila("3 y luego 0", false, QStringList{"3", "0"}, QStringList{"276.15", "303.15"});
+        prueba::Fila("negativo", false, QStringList{"-", "4", "0"},
+                     QStringList{"298.15", "269.15", "233.15"});
+        prueba::Fila("decimales", false, QStringList{"2", "5", ".", "5"},
+                     QStringList{"275.15", "298.15", "298.15", "298.65"});
+        prueba::Fila("coma decimal", true, QStringList{"2", "5", ",", "5"},
+                     QStringList{"275,15", "298,15", "298,15", "298,65"});
+        prueba::Fila("letras", false, QStringList{"a", "b"}, QStringList{"298.15", "298.15"});
+        prueba::Fila("numero y letra", false, QStringList{"7", "x"},
+                     QStringList{"280.15", "280.15"});
+        prueba::Fila("mas alla de un double", false, QStringList{"=1e400"}, QStringList{"298.15"});
         // The Celsius field reads its text by the locale: the group separator is no decimal point.
-        QTest::newRow("separador de miles")
-            << false << QStringList{"=1,000"} << QStringList{"1273.15"};
-        QTest::newRow("tecleado hasta pasarse")
-            << false << QStringList{"1e40", "0"} << QStringList{"1E+40", "1E+40"};
+        prueba::Fila("separador de miles", false, QStringList{"=1,000"}, QStringList{"1273.15"});
+        prueba::Fila("tecleado hasta pasarse", false, QStringList{"1e40", "0"},
+                     QStringList{"1E+40", "1E+40"});
     }
     void celsius_escribe_kelvin() {
         QFETCH(bool, coma);
         QFETCH(QStringList, pasos);
         QFETCH(QStringList, kelvin);
         Fija_Formato(coma ? Coma : Punto);
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* celsius = Celsius(dialogo);
         Entra_Con_Tab(dialogo, celsius);
         // Clearing changes nothing: an empty text is not a number.
@@ -405,38 +389,38 @@ class Prueba_Valores : public QObject {
         QTest::addColumn<QStringList>("pasos");
         QTest::addColumn<QStringList>("kelvin");
         QTest::addColumn<QStringList>("celsius");
-        QTest::newRow("3, 0 y 0") << "298.15" << QStringList{"3", "0", "0"}
-                                  << QStringList{"3", "30", "300"}
-                                  << QStringList{"-270.15", "-243.15", "26.85"};
-        QTest::newRow("borrado entero")
-            << "298.15" << QStringList{"\b"} << QStringList{"298.15"} << QStringList{"25"};
-        QTest::newRow("solo un menos")
-            << "298.15" << QStringList{"-"} << QStringList{"298.15"} << QStringList{"25"};
-        QTest::newRow("solo un punto")
-            << "298.15" << QStringList{"."} << QStringList{"298.15"} << QStringList{"25"};
-        QTest::newRow("una letra")
-            << "298.15" << QStringList{"k"} << QStringList{"298.15"} << QStringList{"25"};
-        QTest::newRow("cifras y luego letra")
-            << "298.15" << QStringList{"3", "1", "x"} << QStringList{"3", "31", "298.15"}
-            << QStringList{"-270.15", "-242.15", "25"};
-        QTest::newRow("pegado mas alla de un double")
-            << "298.15" << QStringList{"=1e400"} << QStringList{"298.15"} << QStringList{"25"};
+        prueba::Fila("3, 0 y 0", "298.15", QStringList{"3", "0", "0"},
+                     QStringList{"3", "30", "300"}, QStringList{"-270.15", "-243.15", "26.85"});
+        prueba::Fila("borrado entero", "298.15", QStringList{"\b"}, QStringList{"298.15"},
+                     QStringList{"25"});
+        prueba::Fila("solo un menos", "298.15", QStringList{"-"}, QStringList{"298.15"},
+                     QStringList{"25"});
+        prueba::Fila("solo un punto", "298.15", QStringList{"."}, QStringList{"298.15"},
+                     QStringList{"25"});
+        prueba::Fila("una letra", "298.15", QStringList{"k"}, QStringList{"298.15"},
+                     QStringList{"25"});
+        prueba::Fila("cifras y luego letra", "298.15", QStringList{"3", "1", "x"},
+                     QStringList{"3", "31", "298.15"}, QStringList{"-270.15", "-242.15", "25"});
+        prueba::Fila("pegado mas alla de un double", "298.15", QStringList{"=1e400"},
+                     QStringList{"298.15"}, QStringList{"25"});
         // The kelvin field reads its text by the value of a text: the comma ends the number.
-        QTest::newRow("pegado con coma en vez de punto")
-            << "298.15" << QStringList{"=300,5"} << QStringList{"300,5"} << QStringList{"26.85"};
-        QTest::newRow("sin temperatura guardada")
-            << "" << QStringList{"5", "\b"} << QStringList{"5", ""}
-            << QStringList{"-268.15", "-273.15"};
+        prueba::Fila("pegado con coma en vez de punto", "298.15", QStringList{"=300,5"},
+                     QStringList{"300,5"}, QStringList{"26.85"});
+        // Thousands separators grouping by threes are left out of the saved text, and the
+        // Celsius field shows the temperature that will be saved.
+        prueba::Fila("pegado con separador de miles", "298.15", QStringList{"=1,000"},
+                     QStringList{"1,000"}, QStringList{"726.85"});
+        prueba::Fila("sin temperatura guardada", "", QStringList{"5", "\b"}, QStringList{"5", ""},
+                     QStringList{"-268.15", "-273.15"});
     }
     void kelvin_escribe_celsius() {
         QFETCH(QString, temperatura);
         QFETCH(QStringList, pasos);
         QFETCH(QStringList, kelvin);
         QFETCH(QStringList, celsius);
-        Programa_Temporal programa;
-        programa.Escribe("dat",
-                         Dat_Con("temperatura=298.15", "temperatura=" + temperatura.toStdString()));
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(
+            menu_, Dat_Con("temperatura=298.15", "temperatura=" + temperatura.toStdString()));
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* campo = Campo(dialogo, 2);
         Entra_Con_Tab(dialogo, campo);
         QCOMPARE(campo->selectedText(), temperatura);
@@ -460,16 +444,15 @@ class Prueba_Valores : public QObject {
             QTest::addRow("campo %d con tab", i) << nombre << false << true;
             QTest::addRow("campo %d con raton", i) << nombre << true << true;
         }
-        QTest::newRow("celsius con tab") << "Text1" << false << false;
-        QTest::newRow("celsius con raton") << "Text1" << true << false;
+        prueba::Fila("celsius con tab", "Text1", false, false);
+        prueba::Fila("celsius con raton", "Text1", true, false);
     }
     void foco_selecciona_todo() {
         QFETCH(QString, nombre);
         QFETCH(bool, con_raton);
         QFETCH(bool, selecciona);
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* campo = Caja(dialogo, nombre);
         QVERIFY(!campo->text().isEmpty());
         if (con_raton) {
@@ -500,14 +483,13 @@ class Prueba_Valores : public QObject {
     // R and the moles are shown, not edited: typing, deleting and pasting change nothing.
     void campos_bloqueados_data() {
         QTest::addColumn<int>("indice");
-        QTest::newRow("R") << 0;
-        QTest::newRow("moles") << 1;
+        prueba::Fila("R", 0);
+        prueba::Fila("moles", 1);
     }
     void campos_bloqueados() {
         QFETCH(int, indice);
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* campo = Campo(dialogo, indice);
         Entra_Con_Tab(dialogo, campo);
         const QString antes = campo->text();
@@ -523,33 +505,24 @@ class Prueba_Valores : public QObject {
     // discards the dialog with its unsaved edits; the file is not touched.
     void cada_cierre_data() {
         QTest::addColumn<QString>("como");
-        QTest::newRow("imagen regresar") << "imgRegresar";
-        QTest::newRow("esc en R") << "txtCantid(0)";
-        QTest::newRow("esc en moles") << "txtCantid(1)";
-        QTest::newRow("esc en kelvin") << "txtCantid(2)";
-        QTest::newRow("esc en presion") << "txtCantid(3)";
-        QTest::newRow("boton cerrar de la barra") << "barra";
+        prueba::Fila("imagen regresar", "imgRegresar");
+        prueba::Fila("esc en R", "txtCantid(0)");
+        prueba::Fila("esc en moles", "txtCantid(1)");
+        prueba::Fila("esc en kelvin", "txtCantid(2)");
+        prueba::Fila("esc en presion", "txtCantid(3)");
+        prueba::Fila("boton cerrar de la barra", "barra");
     }
     void cada_cierre() {
         QFETCH(QString, como);
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        QPointer<frmValoresConversion> dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        QPointer<frmValoresConversion> dialogo = programa.dialogo;
         QTest::keyClicks(Campo(dialogo, 3), QStringLiteral("2"));
         QVERIFY(dialogo->Hay_Cambios());
-        if (como == QLatin1String("imgRegresar")) {
-            Pulsa(dialogo, "imgRegresar");
-        } else if (como == QLatin1String("barra")) {
-            dialogo->windowHandle()->close();
-        } else {
-            QLineEdit* campo = Caja(dialogo, como);
-            campo->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(campo, Qt::Key_Escape);
-        }
+        prueba::Cierra(dialogo, como);
         QVERIFY(dialogo.isNull() || !dialogo->isVisible());
         QVERIFY(menu_->isVisible());
         QCOMPARE(caja_menu_->text(), QStringLiteral("100"));
-        Espera_Descarte(dialogo);
+        prueba::Espera_Descarte(dialogo);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(frmValoresConversion::Abierto(), nullptr);
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
@@ -557,9 +530,8 @@ class Prueba_Valores : public QObject {
 
     // Esc in the Celsius field does nothing at all.
     void esc_en_celsius_no_cierra() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        QPointer<frmValoresConversion> dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        QPointer<frmValoresConversion> dialogo = programa.dialogo;
         QLineEdit* celsius = Celsius(dialogo);
         celsius->setFocus(Qt::TabFocusReason);
         QTest::keyClick(celsius, Qt::Key_Escape);
@@ -573,13 +545,12 @@ class Prueba_Valores : public QObject {
     // An opening that comes before the closed dialog is gone makes a new one: the closed one
     // must not be shown again only to be deleted on the screen, leaving no window at all.
     void abrir_antes_del_descarte() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        QPointer<frmValoresConversion> primero = Abre();
-        Pulsa(primero, "imgRegresar");
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        QPointer<frmValoresConversion> primero = programa.dialogo;
+        prueba::Clic(primero, QStringLiteral("imgRegresar"));
         QPointer<frmValoresConversion> segundo = frmValoresConversion::Abre(menu_);
         QVERIFY(segundo != primero);
-        Espera_Descarte(primero);
+        prueba::Espera_Descarte(primero);
         if (QTest::currentTestFailed()) return;
         QVERIFY(!segundo.isNull());
         QVERIFY(segundo->isVisible());
@@ -590,64 +561,77 @@ class Prueba_Valores : public QObject {
 
     // Each opening reads the file as it is then: edits that were not saved are gone.
     void reabrir_lee_el_archivo_de_nuevo() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        QPointer<frmValoresConversion> primero = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        QPointer<frmValoresConversion> primero = programa.dialogo;
         QLineEdit* kelvin = Campo(primero, 2);
         Entra_Con_Tab(primero, kelvin);
         QTest::keyClicks(kelvin, QStringLiteral("310"));
         QCOMPARE(Celsius(primero)->text(), QStringLiteral("36.85"));
-        Pulsa(primero, "imgRegresar");
-        Espera_Descarte(primero);
+        prueba::Clic(primero, QStringLiteral("imgRegresar"));
+        prueba::Espera_Descarte(primero);
         if (QTest::currentTestFailed()) return;
 
-        frmValoresConversion* segundo = Abre();
+        frmValoresConversion* segundo = prueba::Abre_Dialogo(menu_);
         QCOMPARE(Campo(segundo, 2)->text(), QStringLiteral("298.15"));
         QCOMPARE(Celsius(segundo)->text(), QStringLiteral("25"));
         QVERIFY(!segundo->Hay_Cambios());
-        Pulsa(segundo, "imgRegresar");
-        Espera_Descarte(segundo);
+        prueba::Clic(segundo, QStringLiteral("imgRegresar"));
+        prueba::Espera_Descarte(segundo);
         if (QTest::currentTestFailed()) return;
 
         programa.Escribe("dat", Dat_Con("presion=1", "presion=0.75"));
-        frmValoresConversion* tercero = Abre();
+        frmValoresConversion* tercero = prueba::Abre_Dialogo(menu_);
         QCOMPARE(Campo(tercero, 3)->text(), QStringLiteral("0.75"));
         QCOMPARE(QApplication::focusWidget(), Campo(tercero, 0));
     }
 
     // A stored value that is not a number opens as an empty field whose tag keeps the stored
-    // text, so there is a change at once and a save writes the empty text for that key.
+    // text, so there is a change at once; a save writes the stored text back, never the empty
+    // one, and so does a save after the user edited another field.
     void valor_guardado_no_numerico_data() {
         QTest::addColumn<QString>("clave");
         QTest::addColumn<QString>("guardado");
         QTest::addColumn<int>("indice");
         QTest::addColumn<QString>("celsius");
-        QTest::newRow("R con palabra") << "R=0.08205746"
-                                       << "R=mucho" << 0 << "25";
-        QTest::newRow("presion con palabra") << "presion=1"
-                                             << "presion=alta" << 3 << "25";
-        QTest::newRow("temperatura con palabra") << "temperatura=298.15"
-                                                 << "temperatura=tibia" << 2 << "-273.15";
-        QTest::newRow("temperatura con solo un punto") << "temperatura=298.15"
-                                                       << "temperatura=." << 2 << "-273.15";
+        prueba::Fila("R con palabra", "R=0.08205746", "R=mucho", 0, "25");
+        prueba::Fila("presion con palabra", "presion=1", "presion=alta", 3, "25");
+        prueba::Fila("temperatura con palabra", "temperatura=298.15", "temperatura=tibia", 2,
+                     "-273.15");
+        prueba::Fila("temperatura con solo un punto", "temperatura=298.15", "temperatura=.", 2,
+                     "-273.15");
+        prueba::Fila("moles mas alla de un double", "moles=1", "moles=1e400", 1, "25");
+        prueba::Fila("presion mas alla de un double", "presion=1", "presion=-1E400", 3, "25");
+        prueba::Fila("temperatura mas alla de un double", "temperatura=298.15",
+                     "temperatura=" + QString(400, u'9'), 2, "-273.15");
     }
     void valor_guardado_no_numerico() {
         QFETCH(QString, clave);
         QFETCH(QString, guardado);
         QFETCH(int, indice);
         QFETCH(QString, celsius);
-        Programa_Temporal programa;
-        const std::string dat = Dat_Con(clave.toStdString(), guardado.toStdString());
-        programa.Escribe("dat", dat);
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_,
+                                           Dat_Con(clave.toStdString(), guardado.toStdString()));
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* campo = Campo(dialogo, indice);
         QCOMPARE(campo->text(), QString());
         QCOMPARE(Etiqueta(campo), guardado.section(QLatin1Char('='), 1));
         QCOMPARE(Celsius(dialogo)->text(), celsius);
         QVERIFY(dialogo->Hay_Cambios());
-        Pulsa(dialogo, "imgOk");
-        const std::string vacio = clave.section(QLatin1Char('='), 0, 0).toStdString() + "=\r\n";
-        QCOMPARE(programa.Lee("dat"), Dat_Con(clave.toStdString() + "\r\n", vacio));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        const std::string dat = Dat_Con(clave.toStdString(), guardado.toStdString());
+        QCOMPARE(programa.Lee("dat"), dat);
+
+        // The user edits another field: that one is written, the stored text stays.
+        const int otro = indice == 3 ? 2 : 3;
+        QLineEdit* editado = Campo(dialogo, otro);
+        Entra_Con_Tab(dialogo, editado);
+        QTest::keyClicks(editado, QStringLiteral("2"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        std::string esperado = dat;
+        const std::string antes = otro == 3 ? "presion=1\r\n" : "temperatura=298.15\r\n";
+        esperado.replace(esperado.find(antes), antes.size(),
+                         otro == 3 ? "presion=2\r\n" : "temperatura=2\r\n");
+        QCOMPARE(programa.Lee("dat"), esperado);
     }
 
     // Without a settings file everything opens empty, and a save writes nothing.
@@ -655,7 +639,7 @@ class Prueba_Valores : public QObject {
         Programa_Temporal programa;
         Carga_Valores_Iniciales();
         QCOMPARE(VolumenMolar, -1.0);
-        frmValoresConversion* dialogo = Abre();
+        frmValoresConversion* dialogo = prueba::Abre_Dialogo(menu_);
         for (int i = 0; i < frmValoresConversion::Campos; ++i) {
             QCOMPARE(Campo(dialogo, i)->text(), QString());
             QCOMPARE(Etiqueta(Campo(dialogo, i)), QString());
@@ -664,7 +648,7 @@ class Prueba_Valores : public QObject {
         QCOMPARE(QApplication::focusWidget(), Campo(dialogo, 0));
         QTest::keyClicks(Campo(dialogo, 3), QStringLiteral("2"));
         QVERIFY(dialogo->Hay_Cambios());
-        Pulsa(dialogo, "imgOk");
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
         QVERIFY(!programa.Hay("dat"));
         QVERIFY(!programa.Hay("dattemp.tmp"));
         QVERIFY(!programa.Hay("dat.die"));
@@ -677,16 +661,15 @@ class Prueba_Valores : public QObject {
     // and leaves the dialog as it was; the tags still hold what was loaded, so a second click
     // saves again, and setting the texts back makes the save image do nothing.
     void guardar_y_volver_a_guardar() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
+        prueba::Dialogo_Sobre_Dat programa(menu_);
         Carga_Valores_Iniciales();
-        frmValoresConversion* dialogo = Abre();
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* kelvin = Campo(dialogo, 2);
         Entra_Con_Tab(dialogo, kelvin);
         QTest::keyClicks(kelvin, QStringLiteral("303.15"));
         QCOMPARE(Celsius(dialogo)->text(), QStringLiteral("30"));
 
-        Pulsa(dialogo, "imgOk");
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
         const std::string guardado = Dat_Con("temperatura=298.15", "temperatura=303.15");
         QCOMPARE(programa.Lee("dat"), guardado);
         QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 303.15, 1));
@@ -699,7 +682,7 @@ class Prueba_Valores : public QObject {
 
         // Someone else puts the old file back: the second click saves again.
         programa.Escribe("dat", Dat_De_Fabrica());
-        Pulsa(dialogo, "imgOk");
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
         QCOMPARE(programa.Lee("dat"), guardado);
 
         // Back to the loaded text: no change, nothing written, the earlier save stays.
@@ -707,7 +690,7 @@ class Prueba_Valores : public QObject {
         QTest::keyClicks(kelvin, QStringLiteral("298.15"));
         QVERIFY(!dialogo->Hay_Cambios());
         VolumenMolar = 0;
-        Pulsa(dialogo, "imgOk");
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
         QCOMPARE(programa.Lee("dat"), guardado);
         QCOMPARE(VolumenMolar, 0.0);
         QVERIFY(!programa.Hay("dattemp.tmp"));
@@ -715,32 +698,107 @@ class Prueba_Valores : public QObject {
 
     // A Celsius entry that changes nothing in the value fields is no change to save.
     void celsius_solo_no_es_cambio() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         Celsius(dialogo)->selectAll();
         QTest::keyClicks(Celsius(dialogo), QStringLiteral("tibio"));
         QVERIFY(!dialogo->Hay_Cambios());
         VolumenMolar = 0;
-        Pulsa(dialogo, "imgOk");
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
         QCOMPARE(VolumenMolar, 0.0);
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
     }
 
-    // Under a locale with a decimal comma, 25,5 °C becomes 298,65 K; the save writes that text
-    // and the volume is computed with 298.65, not with the 298 before the comma.
+    // Under a locale with a decimal comma, 25,5 °C becomes 298,65 K; the save writes it in the
+    // file's own form, 298.65, and the volume is computed with 298.65.
     void coma_decimal_se_guarda_y_se_lee_bien() {
         Fija_Formato(Coma);
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
-        frmValoresConversion* dialogo = Abre();
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
         QLineEdit* celsius = Celsius(dialogo);
         celsius->selectAll();
         QTest::keyClicks(celsius, QStringLiteral("25,5"));
         QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298,65"));
-        Pulsa(dialogo, "imgOk");
-        QCOMPARE(programa.Lee("dat"), Dat_Con("temperatura=298.15", "temperatura=298,65"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        QCOMPARE(programa.Lee("dat"), Dat_Con("temperatura=298.15", "temperatura=298.65"));
         QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 1));
+        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298,65"));
+    }
+
+    // Under the formats Qt gives these locales the file's values open as they are, the
+    // pressure and a Celsius entry typed the locale's way are saved in the file's form, and
+    // the file reads back as the same numbers. Texts to type use "," for the locale's decimal
+    // separator.
+    void locales_abren_y_guardan_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("presion");
+        prueba::Fila("frances", "fr_FR", "0,5");
+        prueba::Fila("frances con punto", "fr_FR", "0.5");
+        prueba::Fila("suizo", "de_CH", "0,5");
+        prueba::Fila("espanol", "es_ES", "0,5");
+        prueba::Fila("arabe", "ar_EG", "0,5");
+    }
+    void locales_abren_y_guardan() {
+        QFETCH(QString, locale);
+        QFETCH(QString, presion);
+        const Formato formato = De(locale);
+        Fija_Formato(formato);
+        const QString decimal = QString::fromStdString(formato.decimal);
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
+        const QStringList abiertos{"0.08205746", "1", "298.15", "1"};
+        for (int i = 0; i < frmValoresConversion::Campos; ++i)
+            QCOMPARE(Campo(dialogo, i)->text(), abiertos[i]);
+        QCOMPARE(Celsius(dialogo)->text(), QStringLiteral("25"));
+        QVERIFY(!dialogo->Hay_Cambios());
+
+        QLineEdit* campo = Campo(dialogo, 3);
+        Entra_Con_Tab(dialogo, campo);
+        Escribe(campo, QString(presion).replace(u',', decimal));
+        QCOMPARE(campo->text(), QString(presion).replace(u',', decimal));
+        QLineEdit* celsius = Celsius(dialogo);
+        Entra_Con_Tab(dialogo, celsius);
+        celsius->selectAll();
+        Escribe(celsius, QStringLiteral("25") + decimal + QStringLiteral("5"));
+        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298") + decimal + QStringLiteral("65"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+
+        std::string esperado = Dat_Con("temperatura=298.15", "temperatura=298.65");
+        esperado.replace(esperado.find("presion=1\r\n"), 11, "presion=0.5\r\n");
+        QCOMPARE(programa.Lee("dat"), esperado);
+        ValoresGas leidos;
+        Lee_Valores_Gases(leidos);
+        QCOMPARE(leidos, (ValoresGas{"0.08205746", "1", "298.65", "0.5"}));
+        QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 0.5));
+        QVERIFY(!programa.Hay("bitades.log"));
+    }
+
+    // A number beyond the range of a double is no number to a value field: it gives way to the
+    // loaded text like any other, and there is nothing to save.
+    void campo_no_toma_mas_alla_de_un_double_data() {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("celsius");
+        prueba::Fila("presion con exponente", 3, "1e400", "25");
+        prueba::Fila("presion negativa", 3, "-1E+400", "25");
+        prueba::Fila("presion con cuatrocientas cifras", 3, QString(400, u'9'), "25");
+        prueba::Fila("kelvin con exponente", 2, "1e400", "25");
+    }
+    void campo_no_toma_mas_alla_de_un_double() {
+        QFETCH(int, indice);
+        QFETCH(QString, pegado);
+        QFETCH(QString, celsius);
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
+        QLineEdit* campo = Campo(dialogo, indice);
+        const QString cargado = campo->text();
+        Entra_Con_Tab(dialogo, campo);
+        Teclea(campo, QLatin1Char('=') + pegado);
+        QCOMPARE(campo->text(), cargado);
+        QCOMPARE(Celsius(dialogo)->text(), celsius);
+        QVERIFY(!dialogo->Hay_Cambios());
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
     }
 };
 

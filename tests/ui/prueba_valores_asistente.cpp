@@ -18,19 +18,11 @@
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
 #include "ui/wizard/frmMenu.h"
+#include "ventanas.h"
 
 namespace {
 
-template <typename T>
-T* Hijo(QObject* padre, const QString& nombre) {
-    auto* hijo = padre->findChild<T*>(nombre);
-    if (!hijo) qFatal("no %s", qPrintable(nombre));
-    return hijo;
-}
-
-void Pulsa(QObject* ventana, const QString& imagen) {
-    QTest::mouseClick(Hijo<comun::Imagen>(ventana, imagen), Qt::LeftButton, {}, QPoint(20, 20));
-}
+using prueba::Control;
 
 }  // namespace
 
@@ -39,22 +31,13 @@ class Prueba_Valores_Asistente : public QObject {
 
     std::unique_ptr<frmMenu> menu_;
 
-    frmValoresConversion* Abre_Desde_El_Asistente() {
-        Pulsa(menu_.get(), QStringLiteral("imgOpcAvan"));
-        frmValoresConversion* dialogo = frmValoresConversion::Abierto();
-        if (dialogo && !QTest::qWaitForWindowActive(dialogo)) qWarning("dialog not active");
-        return dialogo;
-    }
-
-    static void Espera_Descarte(const QPointer<frmValoresConversion>& dialogo) {
-        QTRY_VERIFY_WITH_TIMEOUT(dialogo.isNull(), 2000);
-    }
+    frmValoresConversion* Abre_Desde_El_Asistente() { return prueba::Abre_Dialogo(menu_.get()); }
 
     QLineEdit* Caja_Menu(int i) const {
-        return Hijo<QLineEdit>(menu_.get(), QStringLiteral("txtCantid(%1)").arg(i));
+        return Control<QLineEdit>(menu_.get(), QStringLiteral("txtCantid(%1)").arg(i));
     }
     bool En_Paso(int paso) const {
-        return Hijo<QFrame>(menu_.get(), QStringLiteral("fmePaso(%1)").arg(paso))->isVisible();
+        return Control<QFrame>(menu_.get(), QStringLiteral("fmePaso(%1)").arg(paso))->isVisible();
     }
 
   private Q_SLOTS:
@@ -73,21 +56,20 @@ class Prueba_Valores_Asistente : public QObject {
     // From opening the dialog, through a save of 30 °C, to a ppm conversion in the wizard that
     // uses the new volume.
     void el_camino_de_una_edicion() {
-        Programa_Temporal programa;
-        programa.Escribe("dat", Dat_De_Fabrica());
+        prueba::Dialogo_Sobre_Dat programa(menu_.get());
         Carga_Valores_Iniciales();
         const double volumen_de_fabrica = VolumenMolar;
 
-        QPointer<frmValoresConversion> dialogo = Abre_Desde_El_Asistente();
+        QPointer<frmValoresConversion> dialogo = programa.dialogo;
         QVERIFY(dialogo);
         QVERIFY(!menu_->isVisible());
         QVERIFY(dialogo->isVisible());
-        auto* kelvin = Hijo<QLineEdit>(dialogo, QStringLiteral("txtCantid(2)"));
-        auto* celsius = Hijo<QLineEdit>(dialogo, QStringLiteral("Text1"));
+        auto* kelvin = Control<QLineEdit>(dialogo, QStringLiteral("txtCantid(2)"));
+        auto* celsius = Control<QLineEdit>(dialogo, QStringLiteral("Text1"));
         QCOMPARE(kelvin->text(), QStringLiteral("298.15"));
         QCOMPARE(celsius->text(), QStringLiteral("25"));
         QCOMPARE(QApplication::focusWidget(),
-                 Hijo<QLineEdit>(dialogo, QStringLiteral("txtCantid(0)")));
+                 Control<QLineEdit>(dialogo, QStringLiteral("txtCantid(0)")));
 
         celsius->setFocus(Qt::MouseFocusReason);
         celsius->selectAll();
@@ -99,7 +81,7 @@ class Prueba_Valores_Asistente : public QObject {
         QCOMPARE(kelvin->text(), QStringLiteral("303.15"));
         QVERIFY(dialogo->Hay_Cambios());
 
-        Pulsa(dialogo, QStringLiteral("imgOk"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
         QCOMPARE(programa.Lee("dat"), [] {
             std::string dat = Dat_De_Fabrica();
             dat.replace(dat.find("temperatura=298.15"), 18, "temperatura=303.15");
@@ -111,18 +93,18 @@ class Prueba_Valores_Asistente : public QObject {
         QVERIFY(dialogo->isVisible());
         QVERIFY(!menu_->isVisible());
 
-        Pulsa(dialogo, QStringLiteral("imgRegresar"));
+        prueba::Clic(dialogo, QStringLiteral("imgRegresar"));
         QVERIFY(menu_->isVisible());
         QVERIFY(En_Paso(0));
-        Espera_Descarte(dialogo);
+        prueba::Espera_Descarte(dialogo);
         if (QTest::currentTestFailed()) return;
 
         // The ppm route: 100 ppm of SO2 converted with the volume just saved.
-        Pulsa(menu_.get(), QStringLiteral("imgSiguiente(0)"));
+        prueba::Clic(menu_.get(), QStringLiteral("imgSiguiente(0)"));
         QVERIFY(En_Paso(1));
         QTest::keyClicks(Caja_Menu(4), QStringLiteral("100"));
-        Hijo<QComboBox>(menu_.get(), QStringLiteral("Combo1"))->setCurrentText("SO2");
-        Pulsa(menu_.get(), QStringLiteral("imgSiguiente(1)"));
+        Control<QComboBox>(menu_.get(), QStringLiteral("Combo1"))->setCurrentText("SO2");
+        prueba::Clic(menu_.get(), QStringLiteral("imgSiguiente(1)"));
         QVERIFY(En_Paso(2));
         const QString con_volumen_nuevo =
             QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2")));
@@ -137,9 +119,9 @@ class Prueba_Valores_Asistente : public QObject {
     // next opening shows the file, not the edits.
     void el_asistente_vuelve_como_estaba_data() {
         QTest::addColumn<QString>("como");
-        QTest::newRow("imagen regresar") << "imagen";
-        QTest::newRow("esc en el campo kelvin") << "esc";
-        QTest::newRow("boton cerrar de la barra") << "barra";
+        prueba::Fila("imagen regresar", "imgRegresar");
+        prueba::Fila("esc en el campo kelvin", "txtCantid(2)");
+        prueba::Fila("boton cerrar de la barra", "barra");
     }
     void el_asistente_vuelve_como_estaba() {
         QFETCH(QString, como);
@@ -151,29 +133,25 @@ class Prueba_Valores_Asistente : public QObject {
 
         QPointer<frmValoresConversion> dialogo = Abre_Desde_El_Asistente();
         QVERIFY(dialogo);
-        auto* kelvin = Hijo<QLineEdit>(dialogo, QStringLiteral("txtCantid(2)"));
+        auto* kelvin = Control<QLineEdit>(dialogo, QStringLiteral("txtCantid(2)"));
         kelvin->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(kelvin, QStringLiteral("350"));
-        if (como == QLatin1String("imagen"))
-            Pulsa(dialogo, QStringLiteral("imgRegresar"));
-        else if (como == QLatin1String("esc"))
-            QTest::keyClick(kelvin, Qt::Key_Escape);
-        else
-            dialogo->windowHandle()->close();
+        prueba::Cierra(dialogo, como);
 
         QVERIFY(menu_->isVisible());
         QVERIFY(En_Paso(0));
         QCOMPARE(menu_->windowTitle(), titulo);
-        Espera_Descarte(dialogo);
+        prueba::Espera_Descarte(dialogo);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
 
         QPointer<frmValoresConversion> otra_vez = Abre_Desde_El_Asistente();
         QVERIFY(otra_vez);
         QVERIFY(otra_vez != dialogo);
-        QCOMPARE(Hijo<QLineEdit>(otra_vez, QStringLiteral("txtCantid(2)"))->text(),
+        QCOMPARE(Control<QLineEdit>(otra_vez, QStringLiteral("txtCantid(2)"))->text(),
                  QStringLiteral("298.15"));
-        QCOMPARE(Hijo<QLineEdit>(otra_vez, QStringLiteral("Text1"))->text(), QStringLiteral("25"));
+        QCOMPARE(Control<QLineEdit>(otra_vez, QStringLiteral("Text1"))->text(),
+                 QStringLiteral("25"));
     }
 
     // The wizard keeps what was typed in it while it is hidden behind the dialog.
@@ -181,14 +159,14 @@ class Prueba_Valores_Asistente : public QObject {
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
         Carga_Valores_Iniciales();
-        Pulsa(menu_.get(), QStringLiteral("imgSiguiente(0)"));
+        prueba::Clic(menu_.get(), QStringLiteral("imgSiguiente(0)"));
         QTest::keyClicks(Caja_Menu(4), QStringLiteral("250"));
-        Pulsa(menu_.get(), QStringLiteral("imgAtras(1)"));
+        prueba::Clic(menu_.get(), QStringLiteral("imgAtras(1)"));
         QVERIFY(En_Paso(0));
 
         QPointer<frmValoresConversion> dialogo = Abre_Desde_El_Asistente();
         QVERIFY(dialogo);
-        Pulsa(dialogo, QStringLiteral("imgRegresar"));
+        prueba::Clic(dialogo, QStringLiteral("imgRegresar"));
         QVERIFY(En_Paso(0));
         QCOMPARE(Caja_Menu(4)->text(), QStringLiteral("250"));
     }

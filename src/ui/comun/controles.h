@@ -2,20 +2,83 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QRgb>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "ui/comun/dibujos.h"
+#include "ui/comun/fuentes.h"
+#include "ui/comun/geometria.h"
 
+class QLabel;
+
+// What both windows are built from: tables of their controls, as the layouts give them (twips,
+// colours as 0xRRGGBB), turned into widgets by one factory per kind of control.
+//
+// Naming in the window classes: a member that holds a control has the control's own name
+// (txtCantid, imgOk, Text1); any other member ends in an underscore (menu_, cargada_).
 namespace comun {
 
-// The object name of a member of a control array: its name with the index in brackets, as
-// "txtCantid(4)" or "fmePaso(0)".
-QString Nombre_Indice(const char* nombre, int indice);
+class Caja_Texto;
+
+// The index of a member of a control array, 16 bits as the arrays are addressed.
+using Indice = short;
+inline constexpr Indice Sin_Indice = -1;
+
+// The object name of a control: its name, and for a member of a control array the index in
+// brackets, as "txtCantid(4)" or "fmePaso(0)".
+QString Nombre_Indice(const char* nombre, Indice indice);
+
+// Paints a control's background (when given) and its text in the colours of the layout. A
+// control without a background colour stays transparent: it shows what lies beneath it.
+void Pon_Colores(QWidget* control, std::optional<QRgb> fondo, std::optional<QRgb> texto);
+
+// How a label takes the size of its text.
+enum class Medida {
+    Fija,   // the box of the layout, whatever the text
+    Crece,  // grows to hold its text the first time it is shown, never below its box; the
+            // labels of what is not yet shown are not measured
+    Justa,  // the size of its text at once; with word wrap it keeps its width and takes the
+            // height of its lines
+};
+
+// A label of a layout: transparent, its text at the top left.
+struct Rotulo {
+    const char* nombre = "";
+    Indice indice = Sin_Indice;
+    const char* texto = "";
+    Twips lugar = {};
+    std::optional<QRgb> color;  // none: the desktop's text colour
+    Letra letra = Letra::Normal;
+    Medida medida = Medida::Crece;
+    bool envuelve = false;            // word wrap
+    const char* companero = nullptr;  // the control a screen reader names by this label
+};
+
+QLabel* Crea_Rotulo(QWidget* padre, const Rotulo& fila);
+
+// Ties the label of the row to the control it names as its companion, when it names one; both
+// are children of padre.
+void Une_Companero(QWidget* padre, const Rotulo& fila);
+
+// A text box of a layout: white, its text in the given colour.
+struct Caja {
+    const char* nombre = "";
+    Indice indice = Sin_Indice;
+    Twips lugar = {};
+    QRgb color = 0x000000;
+    Qt::AlignmentFlag alineacion = Qt::AlignRight;
+    int limite = 0;                          // the typing limit; 0 for none
+    const char* nombre_accesible = nullptr;  // what a screen reader announces
+};
+
+Caja_Texto* Crea_Caja(QWidget* padre, const Caja& fila);
 
 // An image control: a picture stretched over the control, that the mouse can click (the
 // clicked() signal) but that never takes the keyboard focus. A screen reader sees a button
-// named by its accessible name or, failing that, its tool tip.
+// named by its accessible name. Its picture is given apart from its making, once the window
+// loads.
 class Imagen : public QAbstractButton {
     Q_OBJECT
 
@@ -32,13 +95,24 @@ class Imagen : public QAbstractButton {
     Dibujo dibujo_;
 };
 
+// An image button of a layout.
+struct Boton_Imagen {
+    const char* nombre = "";
+    Indice indice = Sin_Indice;
+    Twips lugar = {};
+    const char* nombre_accesible = nullptr;
+    const char* consejo = nullptr;  // the tool tip; none when null
+};
+
+Imagen* Crea_Imagen(QWidget* padre, const Boton_Imagen& fila);
+
 // A line of one pixel between two points given in twips relative to the parent. It draws
 // over whatever lies beneath and lets the mouse through.
 class Linea : public QWidget {
     Q_OBJECT
 
   public:
-    Linea(QWidget* padre, QColor color, int x1, int y1, int x2, int y2);
+    Linea(QWidget* padre, QColor color, QPoint desde, QPoint hasta);
 
   protected:
     void paintEvent(QPaintEvent* evento) override;
@@ -48,6 +122,9 @@ class Linea : public QWidget {
     QPoint desde_;
     QPoint hasta_;
 };
+
+// A line of a layout: from (x1, y1) to (x2, y2), in twips.
+Linea* Crea_Linea(QWidget* padre, const char* nombre, QColor color, int x1, int y1, int x2, int y2);
 
 // The outline of a rectangle, one pixel wide, inside the given bounds; transparent inside and
 // to the mouse.
@@ -63,5 +140,7 @@ class Contorno : public QWidget {
   private:
     QColor color_;
 };
+
+Contorno* Crea_Contorno(QWidget* padre, const char* nombre, QRgb color, const Twips& lugar);
 
 }  // namespace comun

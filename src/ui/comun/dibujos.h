@@ -2,25 +2,27 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <memory>
 
 class QPainter;
-class QSvgRenderer;
 
 namespace comun {
 
-// One picture of the program's artwork: an SVG from the resources, drawn at whatever size and
-// scale it is shown, so it stays crisp on every screen. The file is read when the picture is
-// first needed, not when it is named, so pictures of steps not yet seen cost nothing at
-// start-up; copies share that one reading.
+// One picture of the program's artwork: a PNG of the resources, drawn from its SVG source at
+// build time (src/ui/pintor). Named by its large image, "name.png", drawn smoothly to whatever
+// size a screen shows it at; where the build also drew it at exactly that size in pixels,
+// "name-WxH.png", that image is drawn instead, pixel for pixel. Files are read when the picture
+// is first drawn at a size, not when it is named, so pictures of steps not yet seen cost nothing
+// at start-up; copies share that reading.
 class Dibujo {
   public:
     Dibujo() = default;
     explicit Dibujo(const QString& recurso);
 
-    // True when there is no picture: none was named, or the file is missing or not an SVG.
+    // True when there is no picture: none was named, or the file is missing or not a PNG.
     bool Vacio() const;
     // Stretches the picture over the rectangle.
     void Pinta(QPainter& pintor, const QRectF& destino) const;
@@ -29,7 +31,7 @@ class Dibujo {
 
   private:
     struct Estado;
-    QSvgRenderer* Lector() const;
+    const QImage& Grande() const;
 
     std::shared_ptr<Estado> estado_;
 };

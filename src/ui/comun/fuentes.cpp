@@ -20,4 +20,45 @@ void Registra_Fuentes() {
     QFontDatabase::addApplicationFont(tahoma);
 }
 
+QFont Fuente_Tahoma(qreal puntos, bool cursiva) {
+    QFont fuente(QStringLiteral("Tahoma"));
+    fuente.setStyleHint(QFont::SansSerif);
+    fuente.setPointSizeF(puntos);
+    fuente.setItalic(cursiva);
+    fuente.setStyleStrategy(QFont::NoAntialias);
+    return fuente;
+}
+
+QFont Fuente(Letra letra) {
+    switch (letra) {
+        case Letra::Cursiva:
+            return Fuente_Tahoma(8.25, true);
+        case Letra::Titulo: {
+            QFont fuente = Fuente_Tahoma(9);
+            fuente.setBold(true);
+            return fuente;
+        }
+        case Letra::Marca: {
+            QFont fuente = Fuente_Tahoma(14.25);
+            fuente.setBold(true);
+            return fuente;
+        }
+        case Letra::Arial: {
+            QFont fuente(QStringLiteral("Arial"));
+            fuente.setStyleHint(QFont::SansSerif);
+            fuente.setPointSizeF(8.25);
+            fuente.setStyleStrategy(QFont::NoAntialias);
+            return fuente;
+        }
+        case Letra::Pequena: {
+            QFont fuente(QStringLiteral("Small Fonts"));
+            fuente.setPointSizeF(6.75);
+            return fuente;
+        }
+        case Letra::Normal:
+            break;
+    }
+    return Fuente_Tahoma();
+}
+
 }  // namespace comun

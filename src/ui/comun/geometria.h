@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
+#include <QPoint>
 #include <QRect>
-#include <optional>
 
 class QWidget;
 
@@ -20,17 +18,21 @@ constexpr int Pixeles(int twips) {
            Twips_Por_Pixel;
 }
 
-QRect Rectangulo_Twips(int izquierda, int arriba, int ancho, int alto);
+// A rectangle of a layout, in twips: left and top relative to the parent, then width and height.
+struct Twips {
+    constexpr Twips() = default;
+    constexpr Twips(int x, int y, int w, int h) : izquierda(x), arriba(y), ancho(w), alto(h) {}
+
+    int izquierda = 0;
+    int arriba = 0;
+    int ancho = 0;
+    int alto = 0;
+};
+
+QRect Rectangulo_Twips(const Twips& lugar);
+QPoint Punto_Twips(int x, int y);
 
 // Places a control at a position and size given in twips, relative to its parent.
-void Coloca(QWidget* control, int izquierda, int arriba, int ancho, int alto);
-
-// Paints a control's background (when given) and its text in the colours of the layout. A
-// control without a background colour stays transparent: it shows what lies beneath it.
-void Pon_Colores(QWidget* control, std::optional<QColor> fondo, std::optional<QColor> texto);
-
-// The wizard's font: Tahoma at the given size, or the closest sans-serif the system has. Drawn
-// without smoothing, so every letter is in the control's own text colour.
-QFont Fuente_Tahoma(qreal puntos = 8.25, bool cursiva = false);
+void Coloca(QWidget* control, const Twips& lugar);
 
 }  // namespace comun

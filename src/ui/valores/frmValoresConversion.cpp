@@ -7,116 +7,94 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
-#include <QVariant>
 #include <optional>
 #include <string>
 
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
+#include "ui/comun/caja_texto.h"
 #include "ui/comun/controles.h"
+#include "ui/comun/fuentes.h"
 #include "ui/comun/geometria.h"
 
 namespace {
 
-using comun::Nombre_Indice;
-
-const char* const Propiedad_Etiqueta = "Tag";
+using comun::Indice;
+using comun::Letra;
+using comun::Medida;
+using comun::Sin_Indice;
+using comun::Twips;
 
 QPointer<frmValoresConversion>& Dialogo_Abierto() {
     static QPointer<frmValoresConversion> dialogo;
     return dialogo;
 }
 
-struct Caja {
-    int izquierda, arriba, ancho, alto;
+constexpr QRgb Blanco = 0xFFFFFF;
+constexpr QRgb Negro = 0x000000;
+constexpr QRgb Color_Valor = 0x9C1079;
+constexpr QRgb Color_Celsius = 0xCA1341;
+// The desktop's own text colour, for the labels the layout gives none.
+constexpr std::optional<QRgb> Texto_Escritorio = std::nullopt;
+
+// The labels are auto-size: each takes the size of its caption, and one that wraps keeps its
+// width and grows in height. Value field i has description lblTipoValores(i) and unit
+// lblUnidad(i). The descriptions are also what a save writes before each key of the settings
+// file, so they are part of its format and stay exactly as they are.
+constexpr comun::Rotulo Rotulos_Tipo[frmValoresConversion::Campos] = {
+    {"lblTipoValores", 0,
+     "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
+     Twips(120, 120, 3420, 390), Negro, Letra::Normal, Medida::Justa, true},
+    {"lblTipoValores", 1, "Número de mol-gramos del gas.", Twips(120, 1200, 3600, 195), Negro,
+     Letra::Normal, Medida::Justa, true},
+    {"lblTipoValores", 2, "Grados Kelvin", Twips(120, 1920, 990, 195), Negro, Letra::Normal,
+     Medida::Justa},
+    {"lblTipoValores", 3, "Presión en atmósferas", Twips(120, 2520, 1560, 195), Negro,
+     Letra::Normal, Medida::Justa},
 };
 
-// The value fields, in the order of the settings: R, moles, temperatura, presion.
-constexpr std::array<Caja, frmValoresConversion::Campos> Cajas_Valor = {{
-    {120, 720, 2655, 285},
-    {120, 1440, 2655, 285},
-    {120, 2160, 2655, 285},
-    {120, 2760, 2655, 285},
-}};
-
-struct Rotulo {
-    const char* texto;
-    Caja caja;
+constexpr comun::Rotulo Rotulos_Unidad[frmValoresConversion::Campos] = {
+    {"lblUnidad", 0, "(l · atm)/(°K · mol)", Twips(2880, 720, 1215, 195), Texto_Escritorio,
+     Letra::Normal, Medida::Justa},
+    {"lblUnidad", 1, "mol", Twips(2880, 1440, 240, 195), Texto_Escritorio, Letra::Normal,
+     Medida::Justa},
+    {"lblUnidad", 2, "°K", Twips(2880, 2160, 165, 195), Texto_Escritorio, Letra::Normal,
+     Medida::Justa},
+    {"lblUnidad", 3, "atm", Twips(2880, 2760, 255, 195), Texto_Escritorio, Letra::Normal,
+     Medida::Justa},
 };
 
-constexpr std::array<Rotulo, frmValoresConversion::Campos> Rotulos_Unidad = {{
-    {"(l · atm)/(°K · mol)", {2880, 720, 1215, 195}},
-    {"mol", {2880, 1440, 240, 195}},
-    {"°K", {2880, 2160, 165, 195}},
-    {"atm", {2880, 2760, 255, 195}},
-}};
+constexpr comun::Rotulo Rotulo_Celsius = {
+    "Label1",         Sin_Indice,    "°C",         Twips(5040, 2160, 165, 195),
+    Texto_Escritorio, Letra::Normal, Medida::Justa};
 
-// The descriptions are also what a save writes before each key of the settings file, so they
-// are part of its format and stay exactly as they are.
-constexpr std::array<Rotulo, frmValoresConversion::Campos> Rotulos_Tipo = {{
-    {"Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
-     {120, 120, 3420, 390}},
-    {"Número de mol-gramos del gas.", {120, 1200, 3600, 195}},
-    {"Grados Kelvin", {120, 1920, 990, 195}},
-    {"Presión en atmósferas", {120, 2520, 1560, 195}},
-}};
-constexpr std::array<bool, frmValoresConversion::Campos> Tipo_Con_Ajuste_De_Linea = {true, true,
-                                                                                     false, false};
+// The value fields, in the order of the settings: R, moles, temperatura, presion. Each is named
+// for screen readers by its description.
+constexpr comun::Caja Cajas_Valor[frmValoresConversion::Campos] = {
+    {"txtCantid", 0, Twips(120, 720, 2655, 285), Color_Valor, Qt::AlignRight},
+    {"txtCantid", 1, Twips(120, 1440, 2655, 285), Color_Valor, Qt::AlignRight},
+    {"txtCantid", 2, Twips(120, 2160, 2655, 285), Color_Valor, Qt::AlignRight},
+    {"txtCantid", 3, Twips(120, 2760, 2655, 285), Color_Valor, Qt::AlignRight},
+};
 
-const QColor Color_Valor(0x9C, 0x10, 0x79);
-const QColor Color_Celsius(0xCA, 0x13, 0x41);
-const QColor Blanco(0xFF, 0xFF, 0xFF);
-const QColor Negro(0x00, 0x00, 0x00);
+constexpr comun::Caja Caja_Celsius = {"Text1",         Sin_Indice,    Twips(3360, 2160, 1575, 285),
+                                      Color_Celsius,   Qt::AlignLeft, 0,
+                                      "Grados Celsius"};
 
-// An auto-size label: placed at its position, sized to its caption; with word wrap it keeps
-// its width and grows in height.
-QLabel* Crea_Rotulo(QWidget* padre, const QString& nombre, const QString& texto, const Caja& caja,
-                    bool ajuste_de_linea, std::optional<QColor> color) {
-    auto* rotulo = new QLabel(texto, padre);
-    rotulo->setObjectName(nombre);
-    rotulo->setTextFormat(Qt::PlainText);
-    rotulo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    comun::Pon_Colores(rotulo, std::nullopt, color);
-    comun::Coloca(rotulo, caja.izquierda, caja.arriba, caja.ancho, caja.alto);
-    if (ajuste_de_linea) {
-        rotulo->setWordWrap(true);
-        rotulo->resize(rotulo->width(), rotulo->heightForWidth(rotulo->width()));
-    } else {
-        rotulo->resize(rotulo->sizeHint());
-    }
-    return rotulo;
-}
+// The two image buttons: each tool tip is also the name a screen reader announces.
+constexpr comun::Boton_Imagen Imagen_Ok = {"imgOk", Sin_Indice, Twips(4080, 2760, 735, 735),
+                                           "Guardar cambios", "Guardar cambios"};
+constexpr comun::Boton_Imagen Imagen_Regresar = {
+    "imgRegresar", Sin_Indice, Twips(5040, 2760, 735, 735), "Regresar", "Regresar"};
 
-// An image button: its tool tip is also the name a screen reader announces.
-comun::Imagen* Crea_Imagen(QWidget* padre, const QString& nombre, const QString& consejo,
-                           const Caja& caja) {
-    auto* imagen = new comun::Imagen(padre);
-    imagen->setObjectName(nombre);
-    imagen->setToolTip(consejo);
-    imagen->setAccessibleName(consejo);
-    comun::Coloca(imagen, caja.izquierda, caja.arriba, caja.ancho, caja.alto);
-    return imagen;
-}
-
-QLineEdit* Crea_Caja(QWidget* padre, const QString& nombre, const Caja& caja, QColor texto,
-                     Qt::Alignment alineacion) {
-    auto* linea = new QLineEdit(padre);
-    linea->setObjectName(nombre);
-    comun::Coloca(linea, caja.izquierda, caja.arriba, caja.ancho, caja.alto);
-    comun::Pon_Colores(linea, Blanco, texto);
-    linea->setAlignment(alineacion | Qt::AlignVCenter);
-    linea->setProperty(Propiedad_Etiqueta, QString());
-    return linea;
-}
-
-// The Celsius equivalent of the kelvin text by the value of a text; nothing when the number is
-// beyond the range of a double.
+// The Celsius equivalent of the kelvin text by the value of a text, read in the form a save
+// writes it, so that the Celsius field shows the temperature the file will hold; nothing when
+// the number is beyond the range of a double.
 std::optional<double> Celsius_De(const QString& kelvin) {
     try {
-        return Kelvin_a_Centigrados(Valor(kelvin.toStdString()));
+        return Kelvin_a_Centigrados(Valor(Texto_Archivo(kelvin.toStdString())));
     } catch (const Error_Aritmetico&) {
         return std::nullopt;
     }
@@ -139,10 +117,15 @@ std::optional<double> Kelvin_De(const QString& celsius) {
 frmValoresConversion::frmValoresConversion(QWidget* menu)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      menu_(menu),
-      // The first child, so it lies beneath every other control; the mouse goes through it.
-      imgFondo_(new comun::Imagen(this)) {
+      menu_(menu) {
+    Construye();
+}
+
+void frmValoresConversion::Construye() {
     setObjectName(QStringLiteral("frmValoresConversion"));
+    // The first child, so it lies beneath every other control; the mouse goes through it.
+    imgFondo = comun::Crea_Imagen(this, {"imgFondo"});
+    imgFondo->setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QStringLiteral("Valores iniciales"));
     // Closing the dialog brings the wizard back; it never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -153,57 +136,41 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
     setFont(comun::Fuente_Tahoma());
     comun::Pon_Colores(this, Blanco, std::nullopt);
 
-    imgBotones_.Agrega(QStringLiteral("Check"), QStringLiteral(":/dibujos/check.svg"));
-    imgBotones_.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.svg"));
-    imgBotones_.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.svg"));
+    imgBotones.Agrega(QStringLiteral("Check"), QStringLiteral(":/dibujos/check.png"));
+    imgBotones.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.png"));
+    imgBotones.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.png"));
 
-    imgFondo_->setObjectName(QStringLiteral("imgFondo"));
-    imgFondo_->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    for (int i = 0; i < Campos; ++i) {
-        const auto& tipo = Rotulos_Tipo[static_cast<std::size_t>(i)];
-        lblTipoValores_[static_cast<std::size_t>(i)] =
-            Crea_Rotulo(this, Nombre_Indice("lblTipoValores", i), QString::fromUtf8(tipo.texto),
-                        tipo.caja, Tipo_Con_Ajuste_De_Linea[static_cast<std::size_t>(i)], Negro);
-        const auto& unidad = Rotulos_Unidad[static_cast<std::size_t>(i)];
-        lblUnidad_[static_cast<std::size_t>(i)] =
-            Crea_Rotulo(this, Nombre_Indice("lblUnidad", i), QString::fromUtf8(unidad.texto),
-                        unidad.caja, false, std::nullopt);
+    for (Indice i = 0; i < Campos; ++i) {
+        lblTipoValores[i] = comun::Crea_Rotulo(this, Rotulos_Tipo[i]);
+        lblUnidad[i] = comun::Crea_Rotulo(this, Rotulos_Unidad[i]);
     }
-    Label1_ = Crea_Rotulo(this, QStringLiteral("Label1"), QStringLiteral("°C"),
-                          {5040, 2160, 165, 195}, false, std::nullopt);
+    Label1 = comun::Crea_Rotulo(this, Rotulo_Celsius);
 
-    for (int i = 0; i < Campos; ++i) {
-        QLineEdit* campo =
-            Crea_Caja(this, Nombre_Indice("txtCantid", i), Cajas_Valor[static_cast<std::size_t>(i)],
-                      Color_Valor, Qt::AlignRight);
+    for (Indice i = 0; i < Campos; ++i) {
+        comun::Caja_Texto* campo = comun::Crea_Caja(this, Cajas_Valor[i]);
         // R and the moles are shown, not edited, but still take the focus.
         campo->setReadOnly(i < 2);
-        campo->setAccessibleName(lblTipoValores_[static_cast<std::size_t>(i)]->text());
-        campo->setAccessibleDescription(lblUnidad_[static_cast<std::size_t>(i)]->text());
+        campo->setAccessibleName(lblTipoValores[i]->text());
+        campo->setAccessibleDescription(lblUnidad[i]->text());
         campo->installEventFilter(this);
         connect(campo, &QLineEdit::textChanged, this, [this, i] { txtCantid_Change(i); });
-        txtCantid_[static_cast<std::size_t>(i)] = campo;
+        txtCantid[i] = campo;
     }
-    Text1_ = Crea_Caja(this, QStringLiteral("Text1"), {3360, 2160, 1575, 285}, Color_Celsius,
-                       Qt::AlignLeft);
-    Text1_->setAccessibleName(QStringLiteral("Grados Celsius"));
-    Text1_->setAccessibleDescription(Label1_->text());
-    Text1_->installEventFilter(this);
-    connect(Text1_, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    Text1 = comun::Crea_Caja(this, Caja_Celsius);
+    Text1->setAccessibleDescription(Label1->text());
+    Text1->installEventFilter(this);
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 
-    imgOk_ = Crea_Imagen(this, QStringLiteral("imgOk"), QStringLiteral("Guardar cambios"),
-                         {4080, 2760, 735, 735});
-    connect(imgOk_, &QAbstractButton::clicked, this, [this] { imgOk_Click(); });
-    imgRegresar_ = Crea_Imagen(this, QStringLiteral("imgRegresar"), QStringLiteral("Regresar"),
-                               {5040, 2760, 735, 735});
-    connect(imgRegresar_, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
+    imgOk = comun::Crea_Imagen(this, Imagen_Ok);
+    connect(imgOk, &QAbstractButton::clicked, this, [this] { imgOk_Click(); });
+    imgRegresar = comun::Crea_Imagen(this, Imagen_Regresar);
+    connect(imgRegresar, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
 
     // Tab goes down the value fields and only then to the Celsius field beside the kelvin one.
-    for (std::size_t i = 0; i + 1 < txtCantid_.size(); ++i) {
-        setTabOrder(txtCantid_[i], txtCantid_[i + 1]);
+    for (std::size_t i = 0; i + 1 < txtCantid.size(); ++i) {
+        setTabOrder(txtCantid[i], txtCantid[i + 1]);
     }
-    setTabOrder(txtCantid_[Campos - 1], Text1_);
+    setTabOrder(txtCantid[Campos - 1], Text1);
 }
 
 frmValoresConversion* frmValoresConversion::Abre(QWidget* menu) {
@@ -229,9 +196,9 @@ void frmValoresConversion::Form_Load() {
         move(zona.center() - QPoint(exterior.width() / 2, exterior.height() / 2));
     }
     Ajusta_Fondo();
-    imgFondo_->Fija_Dibujo(imgBotones_.Imagen(QStringLiteral("Fondo")));
-    imgOk_->Fija_Dibujo(imgBotones_.Imagen(QStringLiteral("Check")));
-    imgRegresar_->Fija_Dibujo(imgBotones_.Imagen(QStringLiteral("Regresar")));
+    imgFondo->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Fondo")));
+    imgOk->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Check")));
+    imgRegresar->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Regresar")));
     show();
     Inicio();
 }
@@ -239,68 +206,66 @@ void frmValoresConversion::Form_Load() {
 void frmValoresConversion::Inicio() {
     ValoresGas valores;
     Lee_Valores_Gases(valores);
-    for (int i = 0; i < Campos; ++i) {
-        QLineEdit* campo = txtCantid_[static_cast<std::size_t>(i)];
-        const QString texto = QString::fromStdString(valores[static_cast<std::size_t>(i)]);
+    // What the change handlers do to the texts from here to the end of the loop is the
+    // opening's, not the user's.
+    editado_.fill(false);
+    cargando_ = true;
+    for (Indice i = 0; i < Campos; ++i) {
+        comun::Caja_Texto* campo = txtCantid[i];
+        const QString texto = QString::fromStdString(valores[i]);
         // The text first: its change handler still sees the tag the field had before.
         campo->setText(texto);
-        Pon_Etiqueta(campo, texto);
+        campo->Fija_Etiqueta(texto);
     }
-    QLineEdit* primero = txtCantid_[0];
+    cargando_ = false;
+    QLineEdit* primero = txtCantid[0];
     const bool visible = primero->isVisible();
     const bool habilitado = primero->isEnabled();
     if (visible && habilitado) primero->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmValoresConversion::Hay_Cambios() const {
-    for (const QLineEdit* campo : txtCantid_) {
-        if (campo->text() != Etiqueta(campo)) return true;
+    for (const comun::Caja_Texto* campo : txtCantid) {
+        if (campo->text() != campo->Etiqueta()) return true;
     }
     return false;
 }
 
-QString frmValoresConversion::Etiqueta(const QLineEdit* caja) {
-    return caja->property(Propiedad_Etiqueta).toString();
-}
-
-void frmValoresConversion::Pon_Etiqueta(QLineEdit* caja, const QString& etiqueta) {
-    caja->setProperty(Propiedad_Etiqueta, etiqueta);
-}
-
-void frmValoresConversion::txtCantid_Change(int Index) {
-    QLineEdit* campo = txtCantid_[static_cast<std::size_t>(Index)];
-    // A text that is not a number gives way to the loaded one; the assignment runs this handler
-    // again, nested, before this run goes on.
-    if (!Es_Numerico(campo->text().toStdString())) campo->setText(Etiqueta(campo));
+void frmValoresConversion::txtCantid_Change(Indice Index) {
+    comun::Caja_Texto* campo = txtCantid[Index];
+    if (!cargando_) editado_[Index] = true;
+    // A text that is not a number (one beyond the range of a double included) gives way to the
+    // loaded one; the assignment runs this handler again, nested, before this run goes on.
+    if (!Es_Numero(campo->text().toStdString())) campo->setText(campo->Etiqueta());
     if (Index != 2) return;
     // The Celsius field is writing this one.
-    if (!Etiqueta(Text1_).isEmpty()) return;
-    std::optional<double> celsius = Celsius_De(txtCantid_[2]->text());
+    if (!Text1->Etiqueta().isEmpty()) return;
+    std::optional<double> celsius = Celsius_De(txtCantid[2]->text());
     if (!celsius) {
         // A temperature beyond the range of a double is refused like a text that is not a
         // number; the nested run shows the equivalent of the loaded text.
-        if (campo->text() != Etiqueta(campo)) campo->setText(Etiqueta(campo));
+        if (campo->text() != campo->Etiqueta()) campo->setText(campo->Etiqueta());
         return;
     }
-    Pon_Etiqueta(Text1_, QString::fromStdString(Texto_Numero(*celsius)));
-    Text1_->setText(Etiqueta(Text1_));
-    Pon_Etiqueta(Text1_, QString());
+    Text1->Fija_Etiqueta(QString::fromStdString(Texto_Numero(*celsius)));
+    Text1->setText(Text1->Etiqueta());
+    Text1->Fija_Etiqueta(QString());
 }
 
 void frmValoresConversion::Text1_Change() {
     // A Celsius text that is not a number stays as typed and changes nothing else.
-    if (!Es_Numerico(Text1_->text().toStdString())) return;
+    if (!Es_Numero(Text1->text().toStdString())) return;
     // The kelvin field is writing this one.
-    if (!Etiqueta(Text1_).isEmpty()) return;
-    std::optional<double> kelvin = Kelvin_De(Text1_->text());
+    if (!Text1->Etiqueta().isEmpty()) return;
+    std::optional<double> kelvin = Kelvin_De(Text1->text());
     if (!kelvin) return;
-    Pon_Etiqueta(Text1_, QString::fromStdString(Texto_Numero(*kelvin)));
-    txtCantid_[2]->setText(Etiqueta(Text1_));
-    Pon_Etiqueta(Text1_, QString());
+    Text1->Fija_Etiqueta(QString::fromStdString(Texto_Numero(*kelvin)));
+    txtCantid[2]->setText(Text1->Etiqueta());
+    Text1->Fija_Etiqueta(QString());
 }
 
-void frmValoresConversion::txtCantid_GotFocus(int Index) {
-    QLineEdit* campo = txtCantid_[static_cast<std::size_t>(Index)];
+void frmValoresConversion::txtCantid_GotFocus(Indice Index) {
+    comun::Caja_Texto* campo = txtCantid[Index];
     campo->setSelection(0, static_cast<int>(campo->text().size()));
     // On X11 what is selected is also the primary selection.
     QClipboard* portapapeles = QGuiApplication::clipboard();
@@ -314,8 +279,8 @@ void frmValoresConversion::imgOk_Click() {
     std::array<std::string, Campos> descripciones;
     std::array<std::string, Campos> valores;
     for (std::size_t i = 0; i < Campos; ++i) {
-        descripciones[i] = lblTipoValores_[i]->text().toStdString();
-        valores[i] = txtCantid_[i]->text().toStdString();
+        descripciones[i] = lblTipoValores[i]->text().toStdString();
+        valores[i] = Valor_A_Guardar(static_cast<Indice>(i));
     }
     try {
         Guarda_Cambios(descripciones, valores);
@@ -327,25 +292,38 @@ void frmValoresConversion::imgOk_Click() {
     Carga_Valores_Iniciales();
 }
 
+std::string frmValoresConversion::Valor_A_Guardar(Indice Index) const {
+    const comun::Caja_Texto* campo = txtCantid[Index];
+    const QString etiqueta = campo->Etiqueta();
+    // What the user did not change goes back as the file held it, even where the opening could
+    // not show it (a word, a number beyond a double): R and the moles, which cannot be edited,
+    // and any field left alone or brought back to the loaded text.
+    if (campo->isReadOnly() || !editado_[Index] || campo->text() == etiqueta) {
+        return etiqueta.toStdString();
+    }
+    // What the user typed goes in the file's own form, whatever the locale's marks.
+    return Texto_Archivo(campo->text().toStdString());
+}
+
 void frmValoresConversion::imgRegresar_Click() {
     close();
 }
 
 bool frmValoresConversion::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == Text1_ && evento->type() == QEvent::FocusIn) {
+    if (objeto == Text1 && evento->type() == QEvent::FocusIn) {
         // The Celsius field selects nothing on gaining the focus. The line edit would select
         // its whole text when reached by Tab, so it gets the focus as if by any other means.
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
         if (razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason ||
             razon == Qt::ShortcutFocusReason) {
             QFocusEvent sin_seleccion(QEvent::FocusIn, Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(Text1_, &sin_seleccion);
+            QCoreApplication::sendEvent(Text1, &sin_seleccion);
             return true;
         }
         return false;
     }
-    for (int i = 0; i < Campos; ++i) {
-        QLineEdit* campo = txtCantid_[static_cast<std::size_t>(i)];
+    for (Indice i = 0; i < Campos; ++i) {
+        comun::Caja_Texto* campo = txtCantid[i];
         if (objeto != campo) continue;
         switch (evento->type()) {
             case QEvent::KeyPress:
@@ -408,7 +386,7 @@ void frmValoresConversion::showEvent(QShowEvent* evento) {
 // beyond the client area on the right and at the bottom. The borders are known only once the
 // window manager has framed the window, hence the new look after every move.
 void frmValoresConversion::Ajusta_Fondo() {
-    if (!imgFondo_) return;
+    if (!imgFondo) return;
     const QSize exterior = frameGeometry().size().expandedTo(size());
-    imgFondo_->setGeometry(QRect(QPoint(0, 0), exterior));
+    imgFondo->setGeometry(QRect(QPoint(0, 0), exterior));
 }

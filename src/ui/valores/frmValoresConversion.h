@@ -4,28 +4,34 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <string>
 
+#include "ui/comun/controles.h"
 #include "ui/comun/dibujos.h"
 
 class QLabel;
 class QLineEdit;
 
 namespace comun {
-class Imagen;
+class Caja_Texto;
 }
 
 // The initial-values dialog: the four gas values of the settings file, each in a value field
 // (R and moles read-only), the temperature also in degrees Celsius, a save image and a return
 // image.
 //
-// Each text box carries a tag, a second text that is never shown (the QObject property "Tag").
-// The tag of a value field is the text loaded from the settings file when the dialog opened: the
-// text to revert to and the reference for Hay_Cambios. The tag of Text1 is the transfer marker:
-// while one temperature field writes into the other it holds the text being written, so the
-// handler of the field being written does not write back. The change handlers run on every
-// change of a text, typed or assigned, from inside the assignment (textChanged is emitted
-// synchronously by setText and not at all for the same text); the temperature transfer and the
-// reverting of a field rely on that nesting.
+// Each text box carries a tag, a second text that is never shown (Caja_Texto::Etiqueta). The tag of
+// a value field is the text loaded from the settings file when the dialog opened: the text to
+// revert to and the reference for Hay_Cambios. The tag of Text1 is the transfer marker: while one
+// temperature field writes into the other it holds the text being written, so the handler of the
+// field being written does not write back. The change handlers run on every change of a text, typed
+// or assigned, from inside the assignment (textChanged is emitted synchronously by setText and not
+// at all for the same text); the temperature transfer and the reverting of a field rely on that
+// nesting.
+//
+// A save writes what the user typed in the settings file's own form ("." as the decimal point
+// whatever the locale) and writes every value the user did not edit, R and the moles always,
+// with the very text the file held, so that nothing the opening could not show is lost.
 //
 // The dialog is created on each opening and discarded at every closing; closing hides it, shows
 // again the window it was opened from and lets pending events run first.
@@ -33,7 +39,8 @@ class frmValoresConversion : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int Campos = 4;
+    using Indice = comun::Indice;
+    static constexpr Indice Campos = 4;
 
     // `menu` is the window to show again on closing; it may be null.
     explicit frmValoresConversion(QWidget* menu);
@@ -51,9 +58,6 @@ class frmValoresConversion : public QWidget {
     // True when some value field's text differs from its tag.
     bool Hay_Cambios() const;
 
-    static QString Etiqueta(const QLineEdit* caja);
-    static void Pon_Etiqueta(QLineEdit* caja, const QString& etiqueta);
-
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
@@ -61,23 +65,30 @@ class frmValoresConversion : public QWidget {
     void showEvent(QShowEvent* evento) override;
 
   private:
-    void txtCantid_Change(int Index);
-    void txtCantid_GotFocus(int Index);
+    void Construye();
+    void txtCantid_Change(Indice Index);
+    void txtCantid_GotFocus(Indice Index);
     void Text1_Change();
     void imgOk_Click();
     void imgRegresar_Click();
     void Ajusta_Fondo();
+    // The text a save writes for value field Index.
+    std::string Valor_A_Guardar(Indice Index) const;
 
     QPointer<QWidget> menu_;
-    comun::Lista_Imagenes imgBotones_;
-    comun::Imagen* imgFondo_ = nullptr;
-    comun::Imagen* imgOk_ = nullptr;
-    comun::Imagen* imgRegresar_ = nullptr;
-    std::array<QLineEdit*, Campos> txtCantid_{};
-    QLineEdit* Text1_ = nullptr;
-    QLabel* Label1_ = nullptr;
-    std::array<QLabel*, Campos> lblUnidad_{};
-    std::array<QLabel*, Campos> lblTipoValores_{};
+    comun::Lista_Imagenes imgBotones;
+    comun::Imagen* imgFondo = nullptr;
+    comun::Imagen* imgOk = nullptr;
+    comun::Imagen* imgRegresar = nullptr;
+    std::array<comun::Caja_Texto*, Campos> txtCantid{};
+    comun::Caja_Texto* Text1 = nullptr;
+    QLabel* Label1 = nullptr;
+    std::array<QLabel*, Campos> lblUnidad{};
+    std::array<QLabel*, Campos> lblTipoValores{};
+    // Which value fields changed after the opening: by typing, pasting or the Celsius field.
+    std::array<bool, Campos> editado_{};
+    // True while Inicio fills the fields.
+    bool cargando_ = false;
     // A mouse press that gave a value field the focus keeps the selection made on gaining it.
     QLineEdit* pulsacion_con_foco_ = nullptr;
 };

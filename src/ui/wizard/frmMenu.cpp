@@ -10,130 +10,141 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QWindow>
-#include <algorithm>
 #include <exception>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
+#include "ui/comun/caja_texto.h"
 #include "ui/comun/controles.h"
+#include "ui/comun/fuentes.h"
 #include "ui/comun/geometria.h"
 #include "ui/valores/frmValoresConversion.h"
-#include "ui/wizard/caja_texto.h"
 
 namespace {
 
 using comun::Coloca;
+using comun::Indice;
+using comun::Letra;
+using comun::Medida;
 using comun::Nombre_Indice;
 using comun::Pixeles;
+using comun::Sin_Indice;
 
 // The window's outer size once loaded, title bar and borders included.
 constexpr int Ancho_Exterior = 6675;
 constexpr int Alto_Exterior = 3435;
 
+constexpr QRgb Blanco = 0xFFFFFF;
 constexpr QRgb Color_Paso = 0xAF41AC;
-constexpr QRgb Color_Caja = 0xFFFFFF;
+constexpr QRgb Texto_Paso_0 = 0xFFFF80;
+constexpr QRgb Texto_Paso_1 = 0x80FFFF;
+constexpr QRgb Texto_Paso_2 = 0x80FF80;
+constexpr QRgb Texto_Paso_3 = 0xFFC0FF;
 constexpr QRgb Texto_Caja = 0x773547;
+constexpr QRgb Texto_Gas = 0x800080;
 constexpr QRgb Fondo_Resultado = 0xAB212F;
 constexpr QRgb Texto_Resultado = 0xF8D8DB;
 
-enum class Letra { Normal, Cursiva, Titulo, Marca, Arial };
+using comun::Twips;
 
-QFont Fuente(Letra letra) {
-    switch (letra) {
-        case Letra::Cursiva:
-            return comun::Fuente_Tahoma(8.25, true);
-        case Letra::Titulo: {
-            QFont fuente = comun::Fuente_Tahoma(9);
-            fuente.setBold(true);
-            return fuente;
+// The labels, in the order they are made: the window's own, then each step's. Each label that
+// names a box for screen readers has it as its companion. A label grows when the font at hand
+// is wider than the one it was laid out for, so its text always shows whole; the two long
+// captions of step 1 keep their box instead and wrap onto two lines, and the empty label has
+// nothing to fit. The only label array is lblUnidad.
+constexpr comun::Rotulo Rotulos_Ventana[] = {
+    {"Label6", Sin_Indice, "VERDANIX", Twips(3840, 360, 1620, 345), Blanco, Letra::Marca},
+    {"Label2", Sin_Indice, "", Twips(4320, 4395, 45, 210), 0x808080, Letra::Arial, Medida::Fija},
+};
+
+constexpr comun::Rotulo Rotulos_Paso_0[] = {
+    {"lblPaso1", Sin_Indice, "Seleccione la conversión que desea realizar",
+     Twips(120, 120, 3105, 195), Texto_Paso_0},
+    {"lblOpcAvan", Sin_Indice, "Opciones avanzadas", Twips(120, 2400, 1485, 195), Texto_Paso_0},
+};
+
+constexpr comun::Rotulo Rotulos_Paso_1[] = {
+    {"lblpaso2", Sin_Indice, "Capture la concentración en Partes Por Millon en Volumen",
+     Twips(0, 0, 4125, 195), Texto_Paso_1},
+    {"Label9", Sin_Indice, "Concentración en ppm en volumen:", Twips(120, 360, 1800, 435),
+     Texto_Paso_1, Letra::Normal, Medida::Fija, true, "txtCantid(4)"},
+    {"lblUnidad", 0, "ppmV", Twips(5040, 480, 390, 195), Texto_Paso_1, Letra::Cursiva},
+    {"Label8", Sin_Indice, "Capture o seleccione el peso molecular:", Twips(120, 1080, 1845, 435),
+     Texto_Paso_1, Letra::Normal, Medida::Fija, true, "Combo1"},
+    {"lblUnidad", 1, "g/mol", Twips(5040, 1320, 390, 195), Texto_Paso_1, Letra::Cursiva},
+};
+
+constexpr comun::Rotulo Rotulos_Paso_2[] = {
+    {"lblPaso3", Sin_Indice, "Capture los datos del ducto o chimenea que se solicitan",
+     Twips(120, 0, 3975, 195), Texto_Paso_2},
+    {"Label1", Sin_Indice, "Concentración en miligramos/metro3:", Twips(240, 480, 2670, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(0)"},
+    {"lblUnidad", 2, "mg/m3", Twips(2400, 720, 480, 195), Texto_Paso_2, Letra::Cursiva},
+    {"Label3", Sin_Indice, "Velocidad del flujo en metro/segundo:", Twips(3120, 480, 2715, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(1)"},
+    {"lblUnidad", 4, "m/s", Twips(4440, 720, 255, 195), Texto_Paso_2, Letra::Cursiva},
+    {"Label4", Sin_Indice, "Diámetro de la chimenea en metros:", Twips(240, 1080, 2580, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(2)"},
+    {"lblUnidad", 3, "m", Twips(1680, 1320, 120, 195), Texto_Paso_2, Letra::Cursiva},
+    {"Label5", Sin_Indice, "Tiempo de operación horas al año:", Twips(3120, 1080, 2475, 195),
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(3)"},
+    {"lblUnidad", 5, "hr/año", Twips(4440, 1320, 480, 195), Texto_Paso_2, Letra::Cursiva},
+};
+
+constexpr comun::Rotulo Rotulos_Paso_3[] = {
+    {"lblPaso4", Sin_Indice, "Concentración en gramos/año", Twips(120, 120, 2790, 210),
+     Texto_Paso_3, Letra::Titulo},
+    {"lblUnidad", 6, "g/año", Twips(3240, 960, 420, 195), Texto_Paso_3, Letra::Cursiva},
+};
+
+constexpr std::span<const comun::Rotulo> Rotulos_Paso[frmMenu::Pasos] = {
+    Rotulos_Paso_0, Rotulos_Paso_1, Rotulos_Paso_2, Rotulos_Paso_3};
+
+// A row with an index is a member of lblUnidad, the window's only label array.
+constexpr bool Solo_Unidades_Con_Indice() {
+    for (std::span<const comun::Rotulo> filas : Rotulos_Paso) {
+        for (const comun::Rotulo& fila : filas) {
+            if (fila.indice != Sin_Indice && std::string_view(fila.nombre) != "lblUnidad")
+                return false;
         }
-        case Letra::Marca: {
-            QFont fuente = comun::Fuente_Tahoma(14.25);
-            fuente.setBold(true);
-            return fuente;
-        }
-        case Letra::Arial: {
-            QFont fuente(QStringLiteral("Arial"));
-            fuente.setStyleHint(QFont::SansSerif);
-            fuente.setPointSizeF(8.25);
-            fuente.setStyleStrategy(QFont::NoAntialias);
-            return fuente;
-        }
-        case Letra::Normal:
-            break;
     }
-    return comun::Fuente_Tahoma();
+    return true;
 }
+static_assert(Solo_Unidades_Con_Indice());
 
-// A label of the layout. frame -1 is the window itself. A label grows when the font at hand is
-// wider than the one it was laid out for, so its text always shows whole; the two long
-// captions of step 1 keep their box instead and wrap onto two lines.
-struct Rotulo {
-    const char* nombre;
-    int frame;
-    const char* texto;
-    int izquierda, arriba, ancho, alto;
-    QRgb color;
-    Letra letra;
-    bool envuelve;
+// The value boxes of each step, with what a screen reader announces and the typing limit.
+constexpr comun::Caja Cajas_Paso_1[] = {
+    {"txtCantid", 4, Twips(1920, 480, 2895, 285), Texto_Caja, Qt::AlignRight, 9,
+     "Concentración en ppm en volumen"},
 };
 
-constexpr Rotulo Rotulos[] = {
-    {"Label6", -1, "VERDANIX", 3840, 360, 1620, 345, 0xFFFFFF, Letra::Marca, false},
-    {"Label2", -1, "", 4320, 4395, 45, 210, 0x808080, Letra::Arial, false},
-    {"lblPaso1", 0, "Seleccione la conversión que desea realizar", 120, 120, 3105, 195, 0xFFFF80,
-     Letra::Normal, false},
-    {"lblOpcAvan", 0, "Opciones avanzadas", 120, 2400, 1485, 195, 0xFFFF80, Letra::Normal, false},
-    {"lblpaso2", 1, "Capture la concentración en Partes Por Millon en Volumen", 0, 0, 4125, 195,
-     0x80FFFF, Letra::Normal, false},
-    {"Label9", 1, "Concentración en ppm en volumen:", 120, 360, 1800, 435, 0x80FFFF, Letra::Normal,
-     true},
-    {"lblUnidad(0)", 1, "ppmV", 5040, 480, 390, 195, 0x80FFFF, Letra::Cursiva, false},
-    {"Label8", 1, "Capture o seleccione el peso molecular:", 120, 1080, 1845, 435, 0x80FFFF,
-     Letra::Normal, true},
-    {"lblUnidad(1)", 1, "g/mol", 5040, 1320, 390, 195, 0x80FFFF, Letra::Cursiva, false},
-    {"lblPaso3", 2, "Capture los datos del ducto o chimenea que se solicitan", 120, 0, 3975, 195,
-     0x80FF80, Letra::Normal, false},
-    {"Label1", 2, "Concentración en miligramos/metro3:", 240, 480, 2670, 195, 0x80FF80,
-     Letra::Normal, false},
-    {"lblUnidad(2)", 2, "mg/m3", 2400, 720, 480, 195, 0x80FF80, Letra::Cursiva, false},
-    {"Label3", 2, "Velocidad del flujo en metro/segundo:", 3120, 480, 2715, 195, 0x80FF80,
-     Letra::Normal, false},
-    {"lblUnidad(4)", 2, "m/s", 4440, 720, 255, 195, 0x80FF80, Letra::Cursiva, false},
-    {"Label4", 2, "Diámetro de la chimenea en metros:", 240, 1080, 2580, 195, 0x80FF80,
-     Letra::Normal, false},
-    {"lblUnidad(3)", 2, "m", 1680, 1320, 120, 195, 0x80FF80, Letra::Cursiva, false},
-    {"Label5", 2, "Tiempo de operación horas al año:", 3120, 1080, 2475, 195, 0x80FF80,
-     Letra::Normal, false},
-    {"lblUnidad(5)", 2, "hr/año", 4440, 1320, 480, 195, 0x80FF80, Letra::Cursiva, false},
-    {"lblPaso4", 3, "Concentración en gramos/año", 120, 120, 2790, 210, 0xFFC0FF, Letra::Titulo,
-     false},
-    {"lblUnidad(6)", 3, "g/año", 3240, 960, 420, 195, 0xFFC0FF, Letra::Cursiva, false},
+constexpr comun::Caja Cajas_Paso_2[] = {
+    {"txtCantid", 0, Twips(240, 720, 2055, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Concentración en miligramos/metro3"},
+    {"txtCantid", 1, Twips(3120, 720, 1215, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Velocidad del flujo en metro/segundo"},
+    {"txtCantid", 2, Twips(240, 1320, 1335, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Diámetro de la chimenea en metros"},
+    {"txtCantid", 3, Twips(3120, 1320, 1215, 285), Texto_Caja, Qt::AlignRight, 0,
+     "Tiempo de operación horas al año"},
 };
 
-// The value boxes: the step that holds each, its place, the text a screen reader announces,
-// and the typing limit (0 for none).
-struct Caja {
-    int frame;
-    int izquierda, arriba, ancho, alto;
-    const char* nombre_accesible;
-    int limite;
+constexpr comun::Caja Cajas_Paso_3[] = {
+    {"txtCantid", 5, Twips(120, 960, 3015, 285), Texto_Caja, Qt::AlignRight, 9,
+     "Concentración en gramos/año"},
 };
 
-constexpr Caja Cajas[6] = {
-    {2, 240, 720, 2055, 285, "Concentración en miligramos/metro3", 0},
-    {2, 3120, 720, 1215, 285, "Velocidad del flujo en metro/segundo", 0},
-    {2, 240, 1320, 1335, 285, "Diámetro de la chimenea en metros", 0},
-    {2, 3120, 1320, 1215, 285, "Tiempo de operación horas al año", 0},
-    {1, 1920, 480, 2895, 285, "Concentración en ppm en volumen", 9},
-    {3, 120, 960, 3015, 285, "Concentración en gramos/año", 9},
-};
+constexpr std::span<const comun::Caja> Cajas_Paso[frmMenu::Pasos] = {
+    {}, Cajas_Paso_1, Cajas_Paso_2, Cajas_Paso_3};
 
-constexpr QPoint Posicion_Diseno[4] = {{120, 120}, {6480, 120}, {6480, 3000}, {120, 3000}};
+constexpr QPoint Posicion_Diseno[frmMenu::Pasos] = {
+    {120, 120}, {6480, 120}, {6480, 3000}, {120, 3000}};
 
 // An option button that answers a click anywhere on its box, not only on its mark and caption.
 class Opcion : public QRadioButton {
@@ -168,8 +179,9 @@ QString Recorta(const QString& texto) {
     return texto.mid(inicio, fin - inicio);
 }
 
+// A number, and within the range of a double: "1e400" is no number to any box.
 bool Numerico(const QString& texto) {
-    return Es_Numerico(texto.toStdString());
+    return Es_Numero(texto.toStdString());
 }
 
 double Valor_De(const QString& texto) {
@@ -223,27 +235,6 @@ bool Rechaza_Caracter(const QKeyEvent* tecla) {
     return false;
 }
 
-// A label that fits its text: it grows to hold its text, never shrinking below its laid-out
-// size, the first time it is shown. The labels of the steps not yet seen are not measured at
-// start-up, which spares the window's first frame their text layout.
-class Rotulo_Ajustado : public QLabel {
-  public:
-    using QLabel::QLabel;
-
-  protected:
-    void showEvent(QShowEvent* evento) override {
-        if (!ajustado_) {
-            ajustado_ = true;
-            const QSize justo = sizeHint();
-            resize(std::max(width(), justo.width()), std::max(height(), justo.height()));
-        }
-        QLabel::showEvent(evento);
-    }
-
-  private:
-    bool ajustado_ = false;
-};
-
 }  // namespace
 
 frmMenu::frmMenu(QWidget* parent) : QWidget(parent) {
@@ -258,127 +249,125 @@ void frmMenu::Construye() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.svg")).Icono());
+    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
     setFont(comun::Fuente_Tahoma());
-    comun::Pon_Colores(this, QColor(0xFFFFFF), std::nullopt);
+    comun::Pon_Colores(this, Blanco, std::nullopt);
     resize(Pixeles(12825), Pixeles(5850));
 
-    imgBotones.Agrega(QStringLiteral("Atras"), QStringLiteral(":/dibujos/atras.svg"));
-    imgBotones.Agrega(QStringLiteral("Siguiente"), QStringLiteral(":/dibujos/siguiente.svg"));
-    imgBotones.Agrega(QStringLiteral("Opciones"), QStringLiteral(":/dibujos/opciones.svg"));
+    imgBotones.Agrega(QStringLiteral("Atras"), QStringLiteral(":/dibujos/atras.png"));
+    imgBotones.Agrega(QStringLiteral("Siguiente"), QStringLiteral(":/dibujos/siguiente.png"));
+    imgBotones.Agrega(QStringLiteral("Opciones"), QStringLiteral(":/dibujos/opciones.png"));
 
     // Under the frames, and covered by the visible one at run time.
-    auto* Line1 =
-        new comun::Linea(this, palette().color(QPalette::HighlightedText), 3840, 720, 5400, 720);
-    Line1->setObjectName(QStringLiteral("Line1"));
+    comun::Linea* Line1 = comun::Crea_Linea(
+        this, "Line1", palette().color(QPalette::HighlightedText), 3840, 720, 5400, 720);
+    Construye_Marcos();
+    // The window's own labels lie under the frames like Line1.
+    for (const comun::Rotulo& fila : Rotulos_Ventana)
+        comun::Crea_Rotulo(this, fila);
+    findChild<QLabel*>(QStringLiteral("Label6"), Qt::FindDirectChildrenOnly)->lower();
+    Line1->lower();
 
-    for (int i = 0; i < 4; ++i) {
+    for (Indice paso = 0; paso < Pasos; ++paso)
+        Construye_Paso(paso);
+}
+
+void frmMenu::Construye_Marcos() {
+    for (Indice i = 0; i < Pasos; ++i) {
         auto* frame = new QFrame(this);
         frame->setObjectName(Nombre_Indice("fmePaso", i));
         frame->setFrameShape(QFrame::NoFrame);
-        Coloca(frame, Posicion_Diseno[i].x(), Posicion_Diseno[i].y(), 6285, 2655);
-        comun::Pon_Colores(frame, QColor(Color_Paso), std::nullopt);
+        Coloca(frame, {Posicion_Diseno[i].x(), Posicion_Diseno[i].y(), 6285, 2655});
+        comun::Pon_Colores(frame, Color_Paso, std::nullopt);
         frame->hide();
         fmePaso[i] = frame;
     }
+}
 
-    QLabel* rotulos[std::size(Rotulos)] = {};
-    for (std::size_t r = 0; r < std::size(Rotulos); ++r) {
-        const Rotulo& d = Rotulos[r];
-        QWidget* padre = d.frame < 0 ? static_cast<QWidget*>(this) : fmePaso[d.frame];
-        // An empty label has nothing to fit, and its font need not even be looked for.
-        const bool ajusta = !d.envuelve && d.texto[0] != '\0';
-        QLabel* rotulo = ajusta ? new Rotulo_Ajustado(QString::fromUtf8(d.texto), padre)
-                                : new QLabel(QString::fromUtf8(d.texto), padre);
-        rotulo->setObjectName(QLatin1String(d.nombre));
-        rotulo->setFont(Fuente(d.letra));
-        comun::Pon_Colores(rotulo, std::nullopt, QColor(d.color));
-        rotulo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        rotulo->setWordWrap(d.envuelve);
-        Coloca(rotulo, d.izquierda, d.arriba, d.ancho, d.alto);
-        rotulos[r] = rotulo;
-        const QString nombre = rotulo->objectName();
-        if (nombre.startsWith(QLatin1String("lblUnidad("))) {
-            lblUnidad[nombre.mid(10, 1).toInt()] = rotulo;
-        }
+void frmMenu::Construye_Paso(Indice paso) {
+    Construye_Rotulos(paso);
+    Construye_Botones_Paso(paso);
+    if (paso == 0) Construye_Opciones();
+    Construye_Cajas(paso);
+    if (paso == 1) Construye_Gas();
+    if (paso == 2) Construye_Cuadro_Ducto();
+    // Screen readers name the boxes by the labels beside them.
+    for (const comun::Rotulo& fila : Rotulos_Paso[paso])
+        comun::Une_Companero(fmePaso[paso], fila);
+    Ordena_Tabulacion(paso);
+}
+
+void frmMenu::Construye_Rotulos(Indice paso) {
+    for (const comun::Rotulo& fila : Rotulos_Paso[paso]) {
+        QLabel* rotulo = comun::Crea_Rotulo(fmePaso[paso], fila);
+        if (fila.indice != Sin_Indice) lblUnidad[fila.indice] = rotulo;
     }
-    // The window's own label lies under the frames like Line1.
-    rotulos[0]->lower();
-    Line1->lower();
+}
 
-    // Step buttons: the hidden command buttons and the pictures that stand in their place.
-    for (short i = 0; i < 4; ++i) {
-        auto* atras = new QPushButton(QStringLiteral("Atras"), fmePaso[i]);
-        auto* siguiente = new QPushButton(
-            i == 3 ? QStringLiteral("Iniciar") : QStringLiteral("Siguiente"), fmePaso[i]);
-        atras->setObjectName(Nombre_Indice("cmdAtras", i));
-        siguiente->setObjectName(Nombre_Indice("cmdSiguiente", i));
-        for (QPushButton* boton : {atras, siguiente}) {
-            QFont pequena(QStringLiteral("Small Fonts"));
-            pequena.setPointSizeF(6.75);
-            boton->setFont(pequena);
-            comun::Pon_Colores(boton, QColor(0xFFFFFF), std::nullopt);
-        }
-        Coloca(atras, 3600, 2040, 1095, 375);
-        Coloca(siguiente, 4920, 2040, 1095, 375);
-        connect(atras, &QPushButton::clicked, this, [this, i] { cmdAtras_Click(i); });
-        connect(siguiente, &QPushButton::clicked, this, [this, i] { cmdSiguiente_Click(i); });
-        cmdAtras[i] = atras;
-        cmdSiguiente[i] = siguiente;
-
-        auto* img_atras = new comun::Imagen(fmePaso[i]);
-        auto* img_siguiente = new comun::Imagen(fmePaso[i]);
-        img_atras->setObjectName(Nombre_Indice("imgAtras", i));
-        img_siguiente->setObjectName(Nombre_Indice("imgSiguiente", i));
-        // Named for screen readers only: no tool tip, so "Iniciar" is never seen.
-        img_atras->setAccessibleName(atras->text());
-        img_siguiente->setAccessibleName(siguiente->text());
-        Coloca(img_atras, 3840, 1920, 615, 615);
-        Coloca(img_siguiente, 5160, 1920, 615, 615);
-        // The pictures only forward to the buttons' actions.
-        connect(img_atras, &comun::Imagen::clicked, this, [this, i] { cmdAtras_Click(i); });
-        connect(img_siguiente, &comun::Imagen::clicked, this, [this, i] { cmdSiguiente_Click(i); });
-        imgAtras[i] = img_atras;
-        imgSiguiente[i] = img_siguiente;
+void frmMenu::Construye_Botones_Paso(Indice paso) {
+    // The hidden command buttons and the pictures that stand in their place.
+    QFrame* frame = fmePaso[paso];
+    auto* atras = new QPushButton(QStringLiteral("Atras"), frame);
+    auto* siguiente =
+        new QPushButton(paso == 3 ? QStringLiteral("Iniciar") : QStringLiteral("Siguiente"), frame);
+    atras->setObjectName(Nombre_Indice("cmdAtras", paso));
+    siguiente->setObjectName(Nombre_Indice("cmdSiguiente", paso));
+    for (QPushButton* boton : {atras, siguiente}) {
+        boton->setFont(comun::Fuente(Letra::Pequena));
+        comun::Pon_Colores(boton, Blanco, std::nullopt);
     }
+    Coloca(atras, {3600, 2040, 1095, 375});
+    Coloca(siguiente, {4920, 2040, 1095, 375});
+    connect(atras, &QPushButton::clicked, this, [this, paso] { cmdAtras_Click(paso); });
+    connect(siguiente, &QPushButton::clicked, this, [this, paso] { cmdSiguiente_Click(paso); });
+    cmdAtras[paso] = atras;
+    cmdSiguiente[paso] = siguiente;
 
+    // Named for screen readers only: no tool tip, so "Iniciar" is never seen.
+    imgAtras[paso] = comun::Crea_Imagen(frame, {"imgAtras", paso, {3840, 1920, 615, 615}, "Atras"});
+    imgSiguiente[paso] = comun::Crea_Imagen(
+        frame, {"imgSiguiente", paso, {5160, 1920, 615, 615}, paso == 3 ? "Iniciar" : "Siguiente"});
+    // The pictures only forward to the buttons' actions.
+    connect(imgAtras[paso], &comun::Imagen::clicked, this, [this, paso] { cmdAtras_Click(paso); });
+    connect(imgSiguiente[paso], &comun::Imagen::clicked, this,
+            [this, paso] { cmdSiguiente_Click(paso); });
+}
+
+void frmMenu::Construye_Opciones() {
     // Step 0: the route and the advanced options.
     Option2 = new Opcion(QStringLiteral("ppm a kg"), fmePaso[0]);
     Option1 = new Opcion(QStringLiteral("mg/m3  a  kg"), fmePaso[0]);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option1->setObjectName(QStringLiteral("Option1"));
-    Coloca(Option2, 480, 840, 1335, 255);
-    Coloca(Option1, 3840, 840, 1695, 255);
+    Coloca(Option2, {480, 840, 1335, 255});
+    Coloca(Option1, {3840, 840, 1695, 255});
     for (QRadioButton* opcion : {Option2, Option1}) {
-        comun::Pon_Colores(opcion, QColor(Color_Paso), QColor(0xFFFF80));
+        comun::Pon_Colores(opcion, Color_Paso, Texto_Paso_0);
         // The round mark keeps its own white inside.
         QPalette paleta = opcion->palette();
-        paleta.setColor(QPalette::Base, QColor(0xFFFFFF));
+        paleta.setColor(QPalette::Base, QColor(Blanco));
         opcion->setPalette(paleta);
         opcion->installEventFilter(this);
     }
-    imgOpcAvan = new comun::Imagen(fmePaso[0]);
-    imgOpcAvan->setObjectName(QStringLiteral("imgOpcAvan"));
-    imgOpcAvan->setToolTip(QStringLiteral("Opciones avanzadas"));
-    imgOpcAvan->setAccessibleName(QStringLiteral("Opciones avanzadas"));
-    Coloca(imgOpcAvan, 600, 1800, 615, 615);
+    imgOpcAvan = comun::Crea_Imagen(fmePaso[0], {"imgOpcAvan",
+                                                 Sin_Indice,
+                                                 {600, 1800, 615, 615},
+                                                 "Opciones avanzadas",
+                                                 "Opciones avanzadas"});
     connect(imgOpcAvan, &comun::Imagen::clicked, this, &frmMenu::imgOpcAvan_Click);
+}
 
-    // The value boxes.
-    for (short i = 0; i < 6; ++i) {
-        const Caja& d = Cajas[i];
-        auto* caja = new Caja_Texto(fmePaso[d.frame]);
-        caja->setObjectName(Nombre_Indice("txtCantid", i));
-        caja->setAccessibleName(QString::fromUtf8(d.nombre_accesible));
-        caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caja->Fija_Limite(d.limite);
-        comun::Pon_Colores(caja, QColor(Color_Caja), QColor(Texto_Caja));
-        Coloca(caja, d.izquierda, d.arriba, d.ancho, d.alto);
+void frmMenu::Construye_Cajas(Indice paso) {
+    for (const comun::Caja& fila : Cajas_Paso[paso]) {
+        comun::Caja_Texto* caja = comun::Crea_Caja(fmePaso[paso], fila);
         caja->installEventFilter(this);
+        const Indice i = fila.indice;
         connect(caja, &QLineEdit::textChanged, this, [this, i] { txtCantid_Change(i); });
         txtCantid[i] = caja;
     }
+}
 
+void frmMenu::Construye_Gas() {
     Combo1 = new Lista_Gases(fmePaso[1]);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setAccessibleName(QStringLiteral("Peso molecular o gas"));
@@ -390,39 +379,44 @@ void frmMenu::Construye() {
                       QStringLiteral("CO2")});
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QString());
-    comun::Pon_Colores(Combo1, QColor(Color_Caja), QColor(0x800080));
-    Coloca(Combo1, 1920, 1200, 2895, 315);
+    comun::Pon_Colores(Combo1, Blanco, Texto_Gas);
+    Coloca(Combo1, {1920, 1200, 2895, 315});
     Combo1->installEventFilter(this);
     connect(Combo1, &QComboBox::editTextChanged, this, &frmMenu::Combo1_Change);
+}
 
-    // Screen readers name the boxes by the labels beside them.
-    for (QLabel* rotulo : rotulos) {
-        const QString nombre = rotulo->objectName();
-        if (nombre == QLatin1String("Label9")) rotulo->setBuddy(txtCantid[4]);
-        if (nombre == QLatin1String("Label8")) rotulo->setBuddy(Combo1);
-        if (nombre == QLatin1String("Label1")) rotulo->setBuddy(txtCantid[0]);
-        if (nombre == QLatin1String("Label3")) rotulo->setBuddy(txtCantid[1]);
-        if (nombre == QLatin1String("Label4")) rotulo->setBuddy(txtCantid[2]);
-        if (nombre == QLatin1String("Label5")) rotulo->setBuddy(txtCantid[3]);
-    }
-
+void frmMenu::Construye_Cuadro_Ducto() {
     // Step 2's outline and its dividing lines.
-    auto* Shape1 = new comun::Contorno(fmePaso[2], QColor(0x80FF80));
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Coloca(Shape1, 120, 360, 5895, 1455);
-    auto* Line2 = new comun::Linea(fmePaso[2], QColor(0x80FF80), 3000, 360, 3000, 1800);
-    Line2->setObjectName(QStringLiteral("Line2"));
-    auto* Line3 = new comun::Linea(fmePaso[2], QColor(0x80FF80), 120, 1080, 6000, 1080);
-    Line3->setObjectName(QStringLiteral("Line3"));
+    QFrame* frame = fmePaso[2];
+    comun::Crea_Contorno(frame, "Shape1", Texto_Paso_2, {120, 360, 5895, 1455});
+    comun::Crea_Linea(frame, "Line2", QColor(Texto_Paso_2), 3000, 360, 3000, 1800);
+    comun::Crea_Linea(frame, "Line3", QColor(Texto_Paso_2), 120, 1080, 6000, 1080);
+}
 
-    // The focus order over the whole window; hidden controls are skipped.
-    const QWidget* orden[] = {
-        Option2,     Option1,         cmdAtras[0],  cmdSiguiente[0], txtCantid[4],   Combo1,
-        cmdAtras[1], cmdSiguiente[1], txtCantid[0], txtCantid[1],    txtCantid[2],   txtCantid[3],
-        cmdAtras[2], cmdSiguiente[2], txtCantid[5], cmdAtras[3],     cmdSiguiente[3]};
-    for (std::size_t k = 1; k < std::size(orden); ++k) {
-        setTabOrder(const_cast<QWidget*>(orden[k - 1]), const_cast<QWidget*>(orden[k]));
+void frmMenu::Ordena_Tabulacion(Indice paso) {
+    // The focus order within the step; hidden controls are skipped, and with one step shown
+    // Tab goes round that step's controls.
+    std::vector<QWidget*> orden;
+    switch (paso) {
+        case 0:
+            orden = {Option2, Option1};
+            break;
+        case 1:
+            orden = {txtCantid[4], Combo1};
+            break;
+        case 2:
+            orden = {txtCantid[0], txtCantid[1], txtCantid[2], txtCantid[3]};
+            break;
+        case 3:
+            orden = {txtCantid[5]};
+            break;
+        default:
+            return;
     }
+    orden.push_back(cmdAtras[paso]);
+    orden.push_back(cmdSiguiente[paso]);
+    for (std::size_t k = 1; k < orden.size(); ++k)
+        setTabOrder(orden[k - 1], orden[k]);
 }
 
 void frmMenu::setVisible(bool visible) {
@@ -443,12 +437,12 @@ void frmMenu::Form_Load() {
         move(area.x() + (area.width() - Pixeles(Ancho_Exterior)) / 2,
              area.y() + (area.height() - Pixeles(Alto_Exterior)) / 2);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (Indice i = 0; i < Pasos; ++i) {
         imgSiguiente[i]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Siguiente")));
         imgSiguiente[i]->show();
         cmdSiguiente[i]->hide();
     }
-    for (int i = 0; i < 4; ++i) {
+    for (Indice i = 0; i < Pasos; ++i) {
         imgAtras[i]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Atras")));
         imgAtras[i]->show();
         cmdAtras[i]->hide();
@@ -496,8 +490,8 @@ void frmMenu::closeEvent(QCloseEvent* evento) {
     QCoreApplication::exit(0);
 }
 
-void frmMenu::Muestra_Paso(short p) {
-    for (short i = 0; i < 4; ++i)
+void frmMenu::Muestra_Paso(Indice p) {
+    for (Indice i = 0; i < Pasos; ++i)
         fmePaso[i]->setVisible(i == p);
     Saca_Foco_Oculto();
 }
@@ -524,7 +518,7 @@ void frmMenu::imgOpcAvan_Click() {
     frmValoresConversion::Abre(this);
 }
 
-void frmMenu::cmdSiguiente_Click(short Index) {
+void frmMenu::cmdSiguiente_Click(Indice Index) {
     switch (Index) {
         case 0:
             if (Option2->isChecked()) {
@@ -558,7 +552,7 @@ void frmMenu::cmdSiguiente_Click(short Index) {
                     const double dDiametro = Valor_De(txtCantid[2]->text());
                     return Calcular_masa(dMasa, dVelocidad, dTiempo, dDiametro);
                 })) {
-                comun::Pon_Colores(txtCantid[5], QColor(Fondo_Resultado), QColor(Texto_Resultado));
+                comun::Pon_Colores(txtCantid[5], Fondo_Resultado, Texto_Resultado);
             }
             break;
         case 3:
@@ -575,7 +569,7 @@ void frmMenu::cmdSiguiente_Click(short Index) {
     }
 }
 
-void frmMenu::cmdAtras_Click(short Index) {
+void frmMenu::cmdAtras_Click(Indice Index) {
     switch (Index) {
         case 1:
             Muestra_Paso(0);
@@ -619,8 +613,8 @@ bool frmMenu::Valida_Paso_Ducto() {
     return true;
 }
 
-void frmMenu::txtCantid_Change(short Index) {
-    Caja_Texto* caja = txtCantid[Index];
+void frmMenu::txtCantid_Change(Indice Index) {
+    comun::Caja_Texto* caja = txtCantid[Index];
     if (!Numerico(caja->text())) Pon_Texto(caja, QString());
 }
 
@@ -636,7 +630,7 @@ void frmMenu::Envia_Tab() {
                                                        Qt::NoModifier, QStringLiteral("\t")));
 }
 
-bool frmMenu::txtCantid_KeyPress(short Index, QKeyEvent* tecla) {
+bool frmMenu::txtCantid_KeyPress(Indice Index, QKeyEvent* tecla) {
     if (Es_Enter(tecla)) {
         if (Index == 3) {
             cmdSiguiente_Click(2);
@@ -663,7 +657,7 @@ bool frmMenu::Combo1_KeyPress(QKeyEvent* tecla) {
 bool frmMenu::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
     auto* tecla = static_cast<QKeyEvent*>(evento);
-    for (short i = 0; i < 6; ++i) {
+    for (Indice i = 0; i < 6; ++i) {
         if (objeto == txtCantid[i]) return txtCantid_KeyPress(i, tecla);
     }
     if (objeto == Combo1) return Combo1_KeyPress(tecla);

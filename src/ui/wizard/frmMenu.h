@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+#include "ui/comun/controles.h"
 #include "ui/comun/dibujos.h"
 
 class QComboBox;
@@ -11,9 +12,8 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class Caja_Texto;
 namespace comun {
-class Imagen;
+class Caja_Texto;
 }
 
 // The main window: a four-step wizard from the choice of conversion to the annual mass.
@@ -34,15 +34,18 @@ class frmMenu : public QWidget {
     Q_DISABLE_COPY_MOVE(frmMenu)
 
   public:
+    using Indice = comun::Indice;
+    static constexpr Indice Pasos = 4;
+
     explicit frmMenu(QWidget* parent = nullptr);
     ~frmMenu() override;
 
     // Makes frame p the only visible one.
-    void Muestra_Paso(short p);
+    void Muestra_Paso(Indice p);
 
     // The Next and Back actions of step Index; any other index does nothing.
-    void cmdSiguiente_Click(short Index);
-    void cmdAtras_Click(short Index);
+    void cmdSiguiente_Click(Indice Index);
+    void cmdAtras_Click(Indice Index);
 
     bool Valida_Paso_ppm();
     bool Valida_Paso_Ducto();
@@ -56,7 +59,19 @@ class frmMenu : public QWidget {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
+    // The window is built in parts: the window itself, its frames, then each step's controls.
+    // Construye_Paso builds one step whole (its labels, step buttons, boxes and own controls,
+    // with their companions and tab order), so a step can be built on its own.
     void Construye();
+    void Construye_Marcos();
+    void Construye_Paso(Indice paso);
+    void Construye_Rotulos(Indice paso);
+    void Construye_Botones_Paso(Indice paso);
+    void Construye_Opciones();
+    void Construye_Cajas(Indice paso);
+    void Construye_Gas();
+    void Construye_Cuadro_Ducto();
+    void Ordena_Tabulacion(Indice paso);
     void Form_Load();
     void Ajusta_Tamano_Exterior();
     void Saca_Foco_Oculto();
@@ -65,18 +80,18 @@ class frmMenu : public QWidget {
     void imgOpcAvan_Click();
 
     void Revisa_Gas();
-    void txtCantid_Change(short Index);
+    void txtCantid_Change(Indice Index);
     void Combo1_Change();
-    bool txtCantid_KeyPress(short Index, QKeyEvent* tecla);
+    bool txtCantid_KeyPress(Indice Index, QKeyEvent* tecla);
     bool Combo1_KeyPress(QKeyEvent* tecla);
     void Envia_Tab();
 
-    std::array<QFrame*, 4> fmePaso{};
-    std::array<QPushButton*, 4> cmdAtras{};
-    std::array<QPushButton*, 4> cmdSiguiente{};
-    std::array<comun::Imagen*, 4> imgAtras{};
-    std::array<comun::Imagen*, 4> imgSiguiente{};
-    std::array<Caja_Texto*, 6> txtCantid{};
+    std::array<QFrame*, Pasos> fmePaso{};
+    std::array<QPushButton*, Pasos> cmdAtras{};
+    std::array<QPushButton*, Pasos> cmdSiguiente{};
+    std::array<comun::Imagen*, Pasos> imgAtras{};
+    std::array<comun::Imagen*, Pasos> imgSiguiente{};
+    std::array<comun::Caja_Texto*, 6> txtCantid{};
     std::array<QLabel*, 7> lblUnidad{};
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;

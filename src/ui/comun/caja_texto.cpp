@@ -1,4 +1,4 @@
-#include "ui/wizard/caja_texto.h"
+#include "ui/comun/caja_texto.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <memory>
+
+namespace comun {
 
 Caja_Texto::Caja_Texto(QWidget* padre) : QLineEdit(padre) {}
 
@@ -79,3 +81,5 @@ void Caja_Texto::mouseReleaseEvent(QMouseEvent* evento) {
     }
     QLineEdit::mouseReleaseEvent(evento);
 }
+
+}  // namespace comun
