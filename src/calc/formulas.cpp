@@ -74,7 +74,7 @@ constexpr std::array<Peso_Molecular, 4> Tabla_Pesos = {{
 
 }  // namespace
 
-void Carga_Valores_Iniciales() {
+void Carga_Valores_Iniciales() noexcept {
     try {
         ValoresGas valores;
         Lee_Valores_Gases(valores);

@@ -12,7 +12,7 @@ extern double VolumenMolar;
 
 // Reads the settings file and stores the volume in VolumenMolar. Never throws: when the volume
 // cannot be computed, VolumenMolar becomes 0 and the failure goes to the error log.
-void Carga_Valores_Iniciales();
+void Carga_Valores_Iniciales() noexcept;
 
 // ((n × R) × T) ÷ P of the moles n, the gas constant R, the temperature T in kelvin and the
 // pressure P in atmospheres, or −1 when P is exactly 0.
