@@ -43,6 +43,9 @@ inline constexpr std::array<std::string_view, 4> Descripciones_Gases = {
 // their texts. A missing or unreadable file leaves every entry as it was. Never throws.
 void Lee_Valores_Gases(ValoresGas&) noexcept;
 
+// The same reading from a settings file at any path (the batch program's --dat).
+void Lee_Valores_Gases(const std::filesystem::path& ruta, ValoresGas&) noexcept;
+
 // Rewrites the gas section of "dat" with the four descriptions and values, through "dattemp.tmp"
 // and the backup "dat.die". A failure goes to the error log; the caller is never told.
 void Guarda_Cambios(const std::array<std::string, 4>& descripciones,
