@@ -15,6 +15,7 @@
 #include "app/rutas.h"
 #include "settings/ajustes.h"
 #include "settings/archivos.h"
+#include "settings/costuras.h"
 
 class Programa_Temporal {
   public:
