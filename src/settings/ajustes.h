@@ -7,6 +7,7 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <locale>
 #include <string>
 #include <string_view>

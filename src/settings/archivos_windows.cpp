@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -94,6 +95,48 @@ bool Es_Carpeta(const std::filesystem::path& ruta) {
     return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Anything but a regular file on disk behind an open handle (a folder, a link itself, a device,
+// a pipe) is closed and refused, as No_Es_Archivo().
+void Exige_Regular(HANDLE manija) {
+    BY_HANDLE_FILE_INFORMATION datos{};
+    const bool en_disco = ::GetFileType(manija) == FILE_TYPE_DISK;
+    if (!en_disco || !::GetFileInformationByHandle(manija, &datos) ||
+        (datos.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        ::CloseHandle(manija);
+        throw Error_Archivo(No_Es_Archivo());
+    }
+}
+
+// Removes whatever file has the name (a link itself, never what it points to); nothing there
+// is fine. A folder there is a failure.
+void Quita_Nombre(const std::filesystem::path& ruta) {
+    if (::DeleteFileW(ruta.c_str())) return;
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+    DWORD atributos = ::GetFileAttributesW(ruta.c_str());
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (atributos & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        throw Error_Archivo(std::make_error_code(std::errc::is_a_directory));
+    }
+    // A read-only file is still a name to remove.
+    if (error == ERROR_ACCESS_DENIED && atributos != INVALID_FILE_ATTRIBUTES &&
+        (atributos & FILE_ATTRIBUTE_READONLY) != 0 &&
+        ::SetFileAttributesW(ruta.c_str(), atributos & ~DWORD{FILE_ATTRIBUTE_READONLY}) &&
+        ::DeleteFileW(ruta.c_str())) {
+        return;
+    }
+    Falla_Con(error);
+}
+
+// A new file made exclusively, never through a link: a name taken in between is a failure.
+HANDLE Crea_Nuevo(const std::filesystem::path& ruta) {
+    Quita_Nombre(ruta);
+    HANDLE manija = Crea(ruta, GENERIC_WRITE, Compartido_Escritura, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (manija == INVALID_HANDLE_VALUE) Falla_Con_Ultimo();
+    return manija;
+}
+
 // The largest piece one ReadFile or WriteFile call takes.
 constexpr std::size_t Pieza = 1 << 30;
 
@@ -134,14 +177,17 @@ constexpr DWORD Pausa_Ms = 50;
 }  // namespace
 
 Manija Abre(Operacion operacion, const std::filesystem::path& ruta) {
+    if (operacion == Operacion::Crea) return De_Windows(Crea_Nuevo(ruta));
     HANDLE manija = INVALID_HANDLE_VALUE;
     switch (operacion) {
         case Operacion::Abre_Escritura:
             manija = Crea(ruta, GENERIC_WRITE, Compartido_Escritura, CREATE_ALWAYS);
             break;
         case Operacion::Abre_Anexo:
-            // Append-only access: every write lands at the end, even with another writer.
-            manija = Crea(ruta, FILE_APPEND_DATA | SYNCHRONIZE, Compartido_Lectura, OPEN_ALWAYS);
+            // Append-only access: every write lands at the end, even with another writer. A
+            // link there is opened as itself, and refused below.
+            manija = Crea(ruta, FILE_APPEND_DATA | SYNCHRONIZE, Compartido_Lectura, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
             break;
         default:
             manija = Crea(ruta, GENERIC_READ, Compartido_Lectura, OPEN_EXISTING,
@@ -150,11 +196,16 @@ Manija Abre(Operacion operacion, const std::filesystem::path& ruta) {
     }
     if (manija == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
-        // A folder cannot be opened as a file; it is refused as on other systems.
-        if (error == ERROR_ACCESS_DENIED && Es_Carpeta(ruta)) {
-            throw Error_Archivo(std::make_error_code(std::errc::is_a_directory));
+        // A folder cannot be opened as a file; it is no file to read or append to.
+        if (error == ERROR_ACCESS_DENIED && Es_Carpeta(ruta) &&
+            operacion != Operacion::Abre_Escritura) {
+            throw Error_Archivo(No_Es_Archivo());
         }
         Falla_Con(error);
+    }
+    // The kind of the file opened, not of the name tested before: nothing slips in between.
+    if (operacion == Operacion::Abre_Lectura || operacion == Operacion::Abre_Anexo) {
+        Exige_Regular(manija);
     }
     return De_Windows(manija);
 }
@@ -177,6 +228,12 @@ void Cierra(Manija manija) {
 
 void Cierra_Sin_Fallar(Manija manija) noexcept {
     ::CloseHandle(Windows(manija));
+}
+
+void Posiciona(Manija manija, std::uint64_t posicion) {
+    LARGE_INTEGER distancia{};
+    distancia.QuadPart = static_cast<LONGLONG>(posicion);
+    if (!::SetFilePointerEx(Windows(manija), distancia, nullptr, FILE_BEGIN)) Falla_Con_Ultimo();
 }
 
 bool Existe(const std::filesystem::path& ruta) {
@@ -206,7 +263,7 @@ bool Existe(const std::filesystem::path& ruta) {
         if (!bien) Falla_Con(error);
         atributos = datos.dwFileAttributes;
     }
-    return (atributos & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 // A read and write loop rather than CopyFileW, which would also copy the attributes (a
@@ -215,13 +272,10 @@ void Copia(const std::filesystem::path& origen, const std::filesystem::path& des
     HANDLE de = Crea(origen, GENERIC_READ, Compartido_Lectura, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
     if (de == INVALID_HANDLE_VALUE) Falla_Con_Ultimo();
-    HANDLE a = Crea(destino, GENERIC_WRITE, Compartido_Escritura, CREATE_ALWAYS);
-    if (a == INVALID_HANDLE_VALUE) {
-        DWORD error = ::GetLastError();
-        ::CloseHandle(de);
-        Falla_Con(error);
-    }
+    Exige_Regular(de);
+    HANDLE a = INVALID_HANDLE_VALUE;
     try {
+        a = Crea_Nuevo(destino);
         std::string bufer(std::size_t{1} << 20, '\0');
         for (;;) {
             std::size_t leidos = Lee_Manija(de, bufer.data(), bufer.size());
@@ -230,7 +284,7 @@ void Copia(const std::filesystem::path& origen, const std::filesystem::path& des
         }
     } catch (...) {
         ::CloseHandle(de);
-        ::CloseHandle(a);
+        if (a != INVALID_HANDLE_VALUE) ::CloseHandle(a);
         throw;
     }
     ::CloseHandle(de);
@@ -273,6 +327,70 @@ void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
                        : atributos | FILE_ATTRIBUTE_READONLY;
     if (nuevos == atributos) return;
     if (!::SetFileAttributesW(ruta.c_str(), nuevos)) Falla_Con_Ultimo();
+}
+
+// A hard link, where the file system has them (NTFS does; FAT and many network shares do not,
+// and their failures read as "no links here", so the caller copies instead).
+void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    Quita_Nombre(destino);
+    if (::CreateHardLinkW(destino.c_str(), origen.c_str(), nullptr)) return;
+    DWORD error = ::GetLastError();
+    switch (error) {
+        case ERROR_INVALID_FUNCTION:
+        case ERROR_NOT_SUPPORTED:
+        case ERROR_INVALID_PARAMETER:
+            throw Error_Archivo(std::make_error_code(std::errc::operation_not_supported));
+        case ERROR_NOT_SAME_DEVICE:
+            throw Error_Archivo(std::make_error_code(std::errc::cross_device_link));
+        case ERROR_TOO_MANY_LINKS:
+            throw Error_Archivo(std::make_error_code(std::errc::too_many_links));
+        default:
+            Falla_Con(error);
+    }
+}
+
+// The lock file is any regular file of that name, opened as itself (never through a link);
+// something else there is no lock of anyone's and is replaced, once. The lock is LockFileEx's on
+// its first byte, which Windows lets go when the handle closes or the process ends.
+Manija Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
+    HANDLE manija = INVALID_HANDLE_VALUE;
+    for (int vez = 0;; ++vez) {
+        manija = Crea(ruta, GENERIC_READ | GENERIC_WRITE, Compartido_Lectura | FILE_SHARE_WRITE,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (manija == INVALID_HANDLE_VALUE) {
+            DWORD error = ::GetLastError();
+            if (Es_Carpeta(ruta)) {
+                throw Error_Archivo(std::make_error_code(std::errc::is_a_directory));
+            }
+            Falla_Con(error);
+        } else {
+            try {
+                Exige_Regular(manija);
+                break;
+            } catch (const Error_Archivo&) {
+                if (vez > 0) throw;
+            }
+        }
+        Quita_Nombre(ruta);
+    }
+    const auto limite = std::chrono::steady_clock::now() + espera;
+    for (;;) {
+        OVERLAPPED donde{};
+        if (::LockFileEx(manija, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                         &donde)) {
+            return De_Windows(manija);
+        }
+        DWORD error = ::GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+            ::CloseHandle(manija);
+            Falla_Con(error);
+        }
+        if (std::chrono::steady_clock::now() >= limite) {
+            ::CloseHandle(manija);
+            throw Error_Archivo(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        ::Sleep(5);
+    }
 }
 
 // Windows keeps no separate state for a folder's entries that a program could flush: the rename

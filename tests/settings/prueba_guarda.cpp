@@ -3,6 +3,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// windows.h first: psapi.h needs its types.
+#include <psapi.h>
 #else
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -323,9 +325,16 @@ void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArr
 }
 
 long Memoria_Maxima_Kb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS uso{};
+    uso.cb = sizeof uso;
+    GetProcessMemoryInfo(GetCurrentProcess(), &uso, sizeof uso);
+    return static_cast<long>(uso.PeakWorkingSetSize / 1024);
+#else
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss;
+#endif
 }
 
 // A file of `antes`, `megas` MiB of `relleno`, then `despues`.
@@ -358,6 +367,7 @@ bool Es_Con_Relleno(const std::filesystem::path& ruta, const QByteArray& antes, 
     return entrada.peek() == std::char_traits<char>::eof();
 }
 
+#ifndef _WIN32
 // A child process that runs `trabajo` and ends.
 template <class Trabajo>
 pid_t En_Otro_Proceso(Trabajo trabajo) {
@@ -380,6 +390,7 @@ int Guardas_A_La_Vez(int normal) {
     const char* pedido = std::getenv("EMISIONES_GUARDAS_A_LA_VEZ");
     return pedido ? std::max(1, std::atoi(pedido)) : normal;
 }
+#endif
 
 }  // namespace
 
@@ -827,6 +838,7 @@ class Prueba_Guarda : public QObject {
     }
     void dat_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
+        if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
         Fuera fuera;
         const auto dat = programa.Ruta("dat");
@@ -842,6 +854,7 @@ class Prueba_Guarda : public QObject {
         QVERIFY(fuera.Intacto());
     }
 
+#ifndef _WIN32
     // A regular "dat" when tested that is a FIFO by the time the save opens it: the kind of the
     // opened file decides, and the save ends as for a missing "dat".
     void dat_cambiado_por_una_fifo_antes_de_abrirlo() {
@@ -867,6 +880,8 @@ class Prueba_Guarda : public QObject {
             QVERIFY2(!programa.Hay(nombre), nombre);
     }
 
+#endif
+
     // What lies in the folder under a companion's name is removed, never written through, never
     // opened in a way that waits: links to files outside, dangling links, FIFOs. A folder there
     // cannot be removed: the save fails and logs. With the backup as a hard link and as a copy.
@@ -885,6 +900,7 @@ class Prueba_Guarda : public QObject {
     void companeros_plantados() {
         QFETCH(QString, nombre);
         QFETCH(Entrada, entrada);
+        if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         QFETCH(bool, guardado);
         for (bool sin_enlaces : {false, true}) {
             Programa_Temporal programa;
@@ -916,6 +932,7 @@ class Prueba_Guarda : public QObject {
         }
     }
 
+#ifndef _WIN32
     // Another process holds the lock: a save waits for it, and goes ahead when it is let go in
     // time; when it is not, the save fails and logs without touching anything. The lock of a
     // process killed while it held it holds nobody back.
@@ -981,8 +998,16 @@ class Prueba_Guarda : public QObject {
         QVERIFY(Planta(programa.Ruta("dattemp.tmp"), Entrada::Enlace_Roto, fuera));
 
         const std::array<std::array<Textos, 2>, 2> juegos = {{
-            {{{"0.1", "1", "300", "1"}, {"0.22", "2", "301", "1.5"}}},
-            {{{"0.333", "3", "302", "2"}, {"0.4444", "4", "303", "2.5"}}},
+            {{ {"0.1", "1", "300", "1"},
+               { "0.22",
+                 "2",
+                 "301",
+                 "1.5" } }},
+            {{ {"0.333", "3", "302", "2"},
+               { "0.4444",
+                 "4",
+                 "303",
+                 "2.5" } }},
         }};
         const QByteArray plantilla =
             B("[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n;Secci\xf3n reservada. El programa la "
@@ -1040,6 +1065,8 @@ class Prueba_Guarda : public QObject {
         qInfo("%d saves in each process, %d reads meanwhile, %d saves waited too long", guardas,
               lecturas, static_cast<int>(lineas.size()) - 1);
     }
+
+#endif
 
     // A line of 64 MiB wherever a save meets it costs it no more memory than a short line, and
     // comes out as it stood or is dropped, as any line there would be.

@@ -164,6 +164,7 @@ class Prueba_Lector : public QObject {
     }
     void dat_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
+        if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
         Fuera fuera;
         QVERIFY(Planta(programa.Ruta("dat"), entrada, fuera));
@@ -173,6 +174,7 @@ class Prueba_Lector : public QObject {
         QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
     }
 
+#ifndef _WIN32
     // A regular "dat" when tested that is a FIFO by the time it is opened: the opened file's own
     // kind decides, so the reader does not wait on it either.
     void dat_cambiado_por_una_fifo_antes_de_abrirlo() {
@@ -192,6 +194,8 @@ class Prueba_Lector : public QObject {
         Lee_Valores_Gases(valores);
         QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
     }
+
+#endif
 
     // Every byte decodes, and encodes back to itself.
     void windows_1252_ida_y_vuelta() {
