@@ -5,7 +5,8 @@
 
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox fonts-dejavu-core \
-            fonts-wine valgrind clang-tidy clang-format
+            fonts-wine valgrind clang-tidy clang-format \
+            pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev python3-openpyxl
 # The screen-reader test reads the accessibility tree over AT-SPI on a private session bus.
 PAQUETES += at-spi2-core python3-pyatspi dbus-daemon
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
