@@ -32,7 +32,7 @@ using ValoresGas = std::array<std::string, 4>;
 
 // What the file says of each value, in the same order, on the comment line before its key: the
 // captions of the dialog's labels, and what it passes to Guarda_Cambios. UTF-8.
-inline constexpr std::array<std::string_view, 4> Descripciones_Gases = {
+inline constexpr std::array<const char*, 4> Descripciones_Gases = {
     "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
     "Número de mol-gramos del gas.",
     "Grados Kelvin",

@@ -83,7 +83,7 @@ bool Busca_Seccion(Archivo& archivo) {
     Busqueda gases(formato::Seccion_Gases);
     Archivo::Trozo trozo;
     while (archivo.Lee_Trozo(trozo)) {
-        gases.Mira(trozo.bytes);
+        gases.Mira(trozo.bytes, trozo.fin);
         if (!trozo.fin) continue;
         if (gases.Hallado()) return true;
         gases.Nueva_Linea();
