@@ -12,6 +12,8 @@ PAQUETES := $(PAQUETES_PROGRAMA) \
             xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox \
             valgrind clang-tidy clang-format desktop-file-utils \
             python3-openpyxl
+# The screen-reader test reads the accessibility tree over AT-SPI on a private session bus.
+PAQUETES += at-spi2-core python3-pyatspi dbus-daemon
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
 FUZZ_SEGUNDOS ?= 60
@@ -20,7 +22,8 @@ FUZZ_TRABAJOS ?= 1
 # nothing and the save target runs about ten times faster.
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
-.PHONY: all deps deps-programa deps-fuzz configure build build-asan run test fuzz bench install uninstall clean
+.PHONY: all deps deps-programa deps-fuzz configure build build-asan run test fuzz bench bench-lote install \
+        uninstall clean
 
 all: build
 
@@ -95,6 +98,14 @@ bench: deps
 	  XDG_RUNTIME_DIR="$$runtime" xvfb-run -a -s "-screen 0 1280x1024x24" \
 	    ./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE); \
 	  estado=$$?; rm -rf "$$runtime"; exit $$estado
+
+# emisiones-lote on generated inventories of 1 K, 100 K and 1 M rows against wc -l and cat
+# (BANCO_RONDAS_LOTE rounds): rows per second and peak memory.
+BANCO_RONDAS_LOTE ?= 5
+bench-lote: deps
+	cmake --preset release
+	cmake --build --preset release --target banco_lote emisiones-lote
+	./build-release/bench/banco_lote ./build-release/bin/emisiones-lote dat $(BANCO_RONDAS_LOTE)
 
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
 # with its settings file, a launcher on the PATH, the menu entry and the icon. It installs only

@@ -40,9 +40,13 @@ class Temporal {
         for (int intento = 0; intento < 100; ++intento) {
             std::array<char, 17> marca{};
             std::snprintf(marca.data(), marca.size(), "%08x%08x", azar(), azar());
-            std::filesystem::path nombre =
-                "." + Texto_Ruta(destino.filename()) + "." + marca.data() + ".tmp";
-            ruta_ = carpeta / std::filesystem::u8path(Texto_Ruta(nombre));
+            // A hidden name beside the output: ".informe.csv.<random>.tmp".
+            std::string nombre = Texto_Ruta(destino.filename());
+            nombre.insert(0, 1, '.');
+            nombre += '.';
+            nombre += marca.data();
+            nombre += ".tmp";
+            ruta_ = carpeta / std::filesystem::u8path(nombre);
             std::error_code error;
             if (std::filesystem::exists(ruta_, error) || error) continue;
             // Made at once, empty: the output's folder is known to be writable before the input
@@ -277,7 +281,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             escritor->Fila(fila);
             ++filas;
             if (fila.error) {
-                if (con_error == 0) primer_error = fila.celdas.back().texto;
+                if (con_error == 0) primer_error = fila.celdas.back().Texto();
                 ++con_error;
             }
             progreso.Cuenta(filas, lector->Leidos());
