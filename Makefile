@@ -12,6 +12,8 @@ PAQUETES := $(PAQUETES_PROGRAMA) \
             xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox \
             valgrind clang-tidy clang-format desktop-file-utils \
             python3-openpyxl
+# The screen-reader test reads the accessibility tree over AT-SPI on a private session bus.
+PAQUETES += at-spi2-core python3-pyatspi dbus-daemon
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
 FUZZ_SEGUNDOS ?= 60
