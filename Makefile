@@ -5,7 +5,8 @@
 
 PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox fonts-dejavu-core \
-            fonts-wine valgrind clang-tidy clang-format
+            fonts-wine valgrind clang-tidy clang-format \
+            libxcb1-dev libxcb-damage0-dev pkg-config
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
 FUZZ_SEGUNDOS ?= 60
@@ -75,17 +76,15 @@ fuzz: deps-fuzz
 	done
 
 # The settings store against cat and cp of the same files (BANCO_RONDAS rounds), then the
-# program's start-up against a bare window under Xvfb (BANCO_RONDAS_ARRANQUE rounds).
+# program's start-up against a bare Qt window and a plain window with the same first step
+# (BANCO_RONDAS_ARRANQUE rounds, alternated, on an X server and window manager of its own).
 BANCO_RONDAS ?= 9
 BANCO_RONDAS_ARRANQUE ?= 21
 bench: deps
 	cmake --preset release
-	cmake --build --preset release --target banco_archivos banco_arranque emisiones_arranque ventana_base
+	cmake --build --preset release --target banco_archivos banco_arranque emisiones ventana_vacia ventana_paso0
 	./build-release/bench/banco_archivos $(BANCO_RONDAS)
-	@runtime=$$(mktemp -d) && chmod 700 "$$runtime" && \
-	  XDG_RUNTIME_DIR="$$runtime" xvfb-run -a -s "-screen 0 1280x1024x24" \
-	    ./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE); \
-	  estado=$$?; rm -rf "$$runtime"; exit $$estado
+	./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE)
 
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
 # with its settings file, a launcher on the PATH, the menu entry and the icon.

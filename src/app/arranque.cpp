@@ -1,7 +1,6 @@
 #include "app/arranque.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLocale>
 #include <QWidget>
 
@@ -22,30 +21,9 @@ Formato Formato_Del_Sistema() {
     return formato;
 }
 
-// Waits for the first paint of a window; the quit comes from a zero timer, so that the
-// painting, and the flush of the frame to the screen that follows it, finish first.
-class Primer_Cuadro : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Paint) {
-            objeto->removeEventFilter(this);
-            startTimer(0);
-        }
-        return false;
-    }
-    void timerEvent(QTimerEvent*) override { QCoreApplication::quit(); }
-};
-
 }  // namespace
 
-void Sale_Tras_Primer_Cuadro(QWidget& ventana) {
-    ventana.installEventFilter(new Primer_Cuadro(&ventana));
-}
-
-int Main(int& argc, char** argv, Fin fin) {
+int Main(int& argc, char** argv) {
     QApplication aplicacion(argc, argv);
     // The wizard's close ends the program by itself, whatever other window is hidden then.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -58,7 +36,6 @@ int Main(int& argc, char** argv, Fin fin) {
     Carga_Valores_Iniciales();
 
     frmMenu menu;
-    if (fin == Fin::Tras_Primer_Cuadro) Sale_Tras_Primer_Cuadro(menu);
     menu.show();
     return QApplication::exec();
 }
