@@ -1,7 +1,9 @@
 #include "app/arranque.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 #include "calc/formulas.h"
@@ -23,10 +25,24 @@ Formato Formato_Del_Sistema() {
 
 }  // namespace
 
+bool Traduce_Qt(QTranslator& traductor) {
+#ifdef Q_OS_WIN
+    // Deployed beside the program, as Qt's deployment tool lays it out.
+    const QString carpeta =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+#else
+    const QString carpeta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+    if (!traductor.load(QStringLiteral("qtbase_es"), carpeta)) return false;
+    return QCoreApplication::installTranslator(&traductor);
+}
+
 int Main(int& argc, char** argv) {
     QApplication aplicacion(argc, argv);
     // The wizard's close ends the program by itself, whatever other window is hidden then.
     QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator traductor;
+    Traduce_Qt(traductor);
     comun::Registra_Fuentes();
     // Every file lives beside the executable, wherever the program was started from.
     Fija_Directorio_Programa(QCoreApplication::applicationDirPath().toStdString());

@@ -11,6 +11,13 @@
 // Carga_Valores_Iniciales, so the next conversion uses the saved values. Dependencies run one
 // way: app → ui → calc → settings; calc and settings use only the standard library.
 
+class QTranslator;
+
 // Start-up and the life of the program: the program directory, the number format, the gas
 // volume, the wizard, the event loop. Returns the program's exit status.
 int Main(int& argc, char** argv);
+
+// Loads Qt's own Spanish texts (the text boxes' context menu, for one) into the translator and
+// installs it, whatever the desktop's language, since the whole interface is Spanish. True when
+// the translation was found; without it Qt's texts stay in English.
+bool Traduce_Qt(QTranslator& traductor);
