@@ -28,11 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The dialog's captions, as the program saves them.
 const std::array<std::string, 4> Descripciones = {
-    "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
-    "Número de mol-gramos del gas.",
-    "Grados Kelvin",
-    "Presión en atmósferas",
+    std::string(Descripciones_Gases[0]),
+    std::string(Descripciones_Gases[1]),
+    std::string(Descripciones_Gases[2]),
+    std::string(Descripciones_Gases[3]),
 };
 
 // The values each save writes; two sets taken in turn, so that every save changes the file.

@@ -2,7 +2,8 @@
 
 // What the fuzz targets share: a check that stops the run with a message, a program directory
 // of their own, whole-file reads and writes, and the line rule of the settings file written the
-// plain way, in memory, to hold the streaming reader and the save against.
+// plain way, in memory, to hold the streaming reader and the save against. The format's texts
+// here are a copy of the program's, kept apart on purpose so that the two can disagree.
 
 #include <array>
 #include <cstdint>

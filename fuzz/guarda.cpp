@@ -1,6 +1,10 @@
 // Guarda_Cambios on arbitrary old-file bytes and value texts, with the captions of the dialog as
 // descriptions.
 //
+// The oracle keeps its own copy of the file's format (section lines, keys, descriptions, line
+// ends) on purpose, rather than the program's settings/formato.h and Descripciones_Gases: a
+// mistake made there would otherwise be made on both sides and never show.
+//
 // The input: byte 0 is a switch (bit 0: an earlier failed save left a "dattemp.tmp"; the other
 // seven bits: the number of the disk operation to make fail, 0 for none); bytes 1 to 4 are the
 // lengths of the four value texts (each modulo 32); then the value texts, one after another;

@@ -8,7 +8,8 @@
 //   exactly when it gives a value;
 // - the settings file's form of a text that is not numeric is the text itself; that of a
 //   numeric text, where the locale does not group with ".", is numeric where the file is read
-//   and denotes the same number there;
+//   and denotes the same number there, unless it is the text itself with its thousands
+//   separators out of place;
 // - on a numeric text without the thousands separator, Valor and Valor_Local give the same
 //   number (the locale's decimal separator is a decimal point for both);
 // - the text of every number met (the values read, and the first eight input bytes taken as a
@@ -88,7 +89,8 @@ void Comprueba(std::string_view texto, const Formato& formato) {
     const std::string archivo = Texto_Archivo(texto, formato);
     if (!numerico) {
         EXIGE(archivo == texto, detalle());
-    } else if (formato.miles != ".") {
+    } else if (formato.miles != "." &&
+               (archivo != texto || texto.find(formato.miles) == std::string_view::npos)) {
         EXIGE(Es_Numerico(archivo, Archivo), detalle() + ", file form \"" + archivo + "\"");
         if (local) {
             auto leido = Valor_Local(archivo, Archivo);

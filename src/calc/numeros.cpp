@@ -98,6 +98,15 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
     const std::string_view miles_en_archivo = formato.miles == "." ? "." : "";
     bool miles_con_punto = false;
     bool decimal_propio = false;
+    // Thousands separators count as such in the file's form only where they group the whole
+    // digits by threes ("1,000,000"); "300,5" is left as typed, since it may well be a decimal
+    // comma that the locale does not know.
+    bool hay_miles = false;
+    bool miles_en_su_sitio = true;
+    int cifras_del_grupo = 0;
+    auto cierra_grupo = [&] {
+        if (hay_miles ? cifras_del_grupo != 3 : cifras_del_grupo > 3) miles_en_su_sitio = false;
+    };
     std::size_t copiado = 0;
     auto cambia = [&](std::size_t inicio, std::size_t largo, std::string_view por) {
         if (!archivo) return;
@@ -126,18 +135,24 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
         if (Es_Digito(c)) {
             numero.digitos += c;
             if (en_fraccion) --numero.exponente;
+            if (!en_fraccion) ++cifras_del_grupo;
             hay_digitos = true;
             ++i;
         } else if (!en_fraccion && Empieza_Con(texto, i, formato.decimal)) {
+            if (hay_miles) cierra_grupo();
             en_fraccion = true;
             decimal_propio = formato.decimal != ".";
             cambia(i, formato.decimal.size(), ".");
             i += formato.decimal.size();
         } else if (!en_fraccion && punto_decimal && c == '.') {
+            if (hay_miles) cierra_grupo();
             en_fraccion = true;
             ++i;
         } else if (!en_fraccion && hay_digitos && Empieza_Con(texto, i, formato.miles)) {
             miles_con_punto = formato.miles == ".";
+            cierra_grupo();
+            hay_miles = true;
+            cifras_del_grupo = 0;
             cambia(i, formato.miles.size(), miles_en_archivo);
             i += formato.miles.size();
         } else {
@@ -145,6 +160,7 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
         }
     }
     if (!hay_digitos) return std::nullopt;
+    if (!en_fraccion && hay_miles) cierra_grupo();
     if (i < n && (texto[i] == 'E' || texto[i] == 'e' || texto[i] == 'D' || texto[i] == 'd')) {
         ++i;
         bool exponente_negativo = false;
@@ -163,7 +179,7 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
         archivo->append(original.substr(copiado));
         // "1.000,5" where "." groups thousands: the file reads "." as the decimal point, so no
         // rewriting keeps both the digits and the number; it goes as it stands.
-        if (miles_con_punto && decimal_propio) archivo->assign(original);
+        if (miles_con_punto ? decimal_propio : !miles_en_su_sitio) archivo->assign(original);
     }
     return numero;
 }

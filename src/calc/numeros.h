@@ -38,11 +38,15 @@ bool Es_Numero(std::string_view texto, const Formato& = Formato_Actual());
 
 // A value as the settings file writes it, whatever the locale that typed it. A numeric text has
 // its decimal separator written as "." and its thousands separators dropped; everything else
-// (digits, sign, exponent, blanks around) stays as typed: "298,150" becomes "298.150". A "."
-// that the format reads as a thousands separator stays, since the file reads it as the decimal
-// point ("298.15" stays "298.15" where "." groups thousands); a text that holds such a "." and
-// the format's decimal separator as well ("1.000,5") has no such form and stays as it is, as
-// does a text that is not numeric.
+// (digits, sign, exponent, blanks around) stays as typed: "298,150" becomes "298.150" and
+// "1 000,5" becomes "1000.5". These texts stay as they are, like a text that is not numeric:
+// - thousands separators that do not group the whole digits by threes ("300,5" where ","
+//   groups thousands: it may be a decimal comma);
+// - a "." that the format reads as a thousands separator stays, since the file reads it as the
+//   decimal point ("298.15" where "." groups thousands), and a text that also holds the
+//   format's decimal separator ("1.000,5" there) stays whole.
+// So the file form never reads, where the file is read, as a number other than the value of the
+// text under the format, except where well-placed thousands separators are dropped.
 std::string Texto_Archivo(std::string_view texto, const Formato& = Formato_Actual());
 
 // The leading number of a text: blanks, tabs and line feeds anywhere are ignored, "." (and the

@@ -7,7 +7,6 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <locale>
 #include <string>
 #include <string_view>
@@ -21,6 +20,9 @@ inline constexpr std::string_view Nombre_Ajustes = "dat";
 inline constexpr std::string_view Nombre_Temporal = "dattemp.tmp";
 inline constexpr std::string_view Nombre_Respaldo = "dat.die";
 inline constexpr std::string_view Nombre_Bitacora = "bitades.log";
+// The lock file that keeps two saves, of this copy or another, from running at once. It stays
+// in the folder; only the lock on it comes and goes.
+inline constexpr std::string_view Nombre_Cerrojo = "dat.lck";
 
 // The program directory joined with a file name.
 std::filesystem::path Ruta_Programa(std::string_view nombre);
@@ -28,23 +30,27 @@ std::filesystem::path Ruta_Programa(std::string_view nombre);
 // The four gas values as texts: 0 R, 1 moles, 2 temperatura, 3 presion.
 using ValoresGas = std::array<std::string, 4>;
 
+// What the file says of each value, in the same order, on the comment line before its key: the
+// captions of the dialog's labels, and what it passes to Guarda_Cambios. UTF-8.
+inline constexpr std::array<std::string_view, 4> Descripciones_Gases = {
+    "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
+    "Número de mol-gramos del gas.",
+    "Grados Kelvin",
+    "Presión en atmósferas",
+};
+
 // Fills the entries whose keys the gas section "[GASES IDEALES]" of "dat" holds; the others keep
 // their texts. A missing or unreadable file leaves every entry as it was. Never throws.
-void Lee_Valores_Gases(ValoresGas&);
+void Lee_Valores_Gases(ValoresGas&) noexcept;
 
 // Rewrites the gas section of "dat" with the four descriptions and values, through "dattemp.tmp"
 // and the backup "dat.die". A failure goes to the error log; the caller is never told.
 void Guarda_Cambios(const std::array<std::string, 4>& descripciones,
-                    const std::array<std::string, 4>& valores);
+                    const std::array<std::string, 4>& valores) noexcept;
 
 // Appends one line to "bitades.log": the message, three blanks, the date and the time. An empty
 // message inside a catch block logs the exception being handled. Never throws.
-void Escribe_Error(std::string_view strError);
-
-// The log's clock: the local date and time that stamp an entry. Tests replace it; an empty one
-// brings back the system clock.
-using Reloj = std::function<std::tm()>;
-void Fija_Reloj(Reloj);
+void Escribe_Error(std::string_view strError) noexcept;
 
 // The user's short date, a blank and the long time, in the locale's formats; the date alone at
 // exactly midnight.

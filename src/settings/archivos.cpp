@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "settings/archivos_plataforma.h"
+#include "settings/costuras.h"
 
 namespace archivos {
 
@@ -61,6 +62,14 @@ const char* Nombre(Operacion operacion) {
             return "Fija_Permisos";
         case Operacion::Sincroniza_Carpeta:
             return "Sincroniza_Carpeta";
+        case Operacion::Crea:
+            return "Crea";
+        case Operacion::Enlaza:
+            return "Enlaza";
+        case Operacion::Bloquea:
+            return "Bloquea";
+        case Operacion::Vuelve:
+            return "Vuelve";
     }
     return "?";
 }
@@ -77,8 +86,11 @@ Archivo::Archivo(Archivo&& otro) noexcept
       ruta_(std::move(otro.ruta_)),
       bufer_(std::move(otro.bufer_)),
       pos_(otro.pos_),
+      inicio_bufer_(otro.inicio_bufer_),
       fin_(otro.fin_),
-      escritura_(otro.escritura_) {}
+      escritura_(otro.escritura_),
+      en_linea_(otro.en_linea_),
+      tras_retorno_(otro.tras_retorno_) {}
 
 Archivo& Archivo::operator=(Archivo&& otro) noexcept {
     if (this != &otro) {
@@ -87,8 +99,11 @@ Archivo& Archivo::operator=(Archivo&& otro) noexcept {
         ruta_ = std::move(otro.ruta_);
         bufer_ = std::move(otro.bufer_);
         pos_ = otro.pos_;
+        inicio_bufer_ = otro.inicio_bufer_;
         fin_ = otro.fin_;
         escritura_ = otro.escritura_;
+        en_linea_ = otro.en_linea_;
+        tras_retorno_ = otro.tras_retorno_;
     }
     return *this;
 }
@@ -120,8 +135,13 @@ Archivo Abre_Anexo(const std::filesystem::path& ruta) {
     return Abre(Operacion::Abre_Anexo, ruta);
 }
 
+Archivo Crea(const std::filesystem::path& ruta) {
+    return Abre(Operacion::Crea, ruta);
+}
+
 bool Archivo::Llena_Bufer() {
     bufer_.erase(0, pos_);
+    inicio_bufer_ += pos_;
     pos_ = 0;
     if (fin_) return false;
     std::size_t antes = bufer_.size();
@@ -139,26 +159,69 @@ bool Archivo::Llena_Bufer() {
 }
 
 bool Archivo::Lee_Linea(std::string& linea) {
+    linea.clear();
+    Trozo trozo;
+    bool hay_algo = false;
+    while (Lee_Trozo(trozo)) {
+        hay_algo = true;
+        linea.append(trozo.bytes);
+        if (trozo.fin) return true;
+    }
+    return hay_algo;
+}
+
+bool Archivo::Lee_Trozo(Trozo& trozo) {
     Antes(Operacion::Lee_Linea, ruta_);
     if (manija_ == Sin_Manija || escritura_) Falla(std::errc::bad_file_descriptor);
-    linea.clear();
-    bool hay_algo = false;
-    for (;;) {
-        if (pos_ == bufer_.size() && !Llena_Bufer()) return hay_algo;
-        hay_algo = true;
-        std::size_t cr = bufer_.find('\r', pos_);
-        if (cr == std::string::npos) {
-            linea.append(bufer_, pos_, std::string::npos);
-            pos_ = bufer_.size();
-            continue;
-        }
-        linea.append(bufer_, pos_, cr - pos_);
-        pos_ = cr + 1;
-        // CR LF is one line end; the LF may lie in the next block.
+    // CR LF is one line end; the LF may lie in the block after the CR's.
+    if (tras_retorno_) {
         if (pos_ == bufer_.size()) Llena_Bufer();
         if (pos_ < bufer_.size() && bufer_[pos_] == '\n') ++pos_;
-        return true;
+        tras_retorno_ = false;
     }
+    for (;;) {
+        const std::string_view resto = std::string_view(bufer_).substr(pos_);
+        const std::size_t cr = resto.find('\r');
+        if (cr != std::string_view::npos) {
+            trozo = {resto.substr(0, cr), true};
+            pos_ += cr + 1;
+            tras_retorno_ = true;
+            en_linea_ = false;
+            return true;
+        }
+        // No line end in what is buffered: a short rest waits for more bytes; a long one is
+        // handed out as a piece, so the buffer never holds more than two blocks.
+        if (resto.size() >= Tamano_Bufer) {
+            trozo = {resto, false};
+            pos_ = bufer_.size();
+            en_linea_ = true;
+            return true;
+        }
+        if (Llena_Bufer()) continue;
+        if (pos_ < bufer_.size() || en_linea_) {
+            trozo = {std::string_view(bufer_).substr(pos_), true};
+            pos_ = bufer_.size();
+            en_linea_ = false;
+            return true;
+        }
+        return false;
+    }
+}
+
+Archivo::Marca Archivo::Marca_Actual() const {
+    return {inicio_bufer_ + pos_, tras_retorno_};
+}
+
+void Archivo::Vuelve(const Marca& marca) {
+    Antes(Operacion::Vuelve, ruta_);
+    if (manija_ == Sin_Manija || escritura_) Falla(std::errc::bad_file_descriptor);
+    plataforma::Posiciona(manija_, marca.posicion);
+    bufer_.clear();
+    pos_ = 0;
+    inicio_bufer_ = marca.posicion;
+    fin_ = false;
+    en_linea_ = false;
+    tras_retorno_ = marca.tras_retorno;
 }
 
 void Archivo::Vacia_Bufer() {
@@ -215,6 +278,17 @@ void Copia(const std::filesystem::path& origen, const std::filesystem::path& des
     plataforma::Copia(origen, destino);
 }
 
+void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    Antes(Operacion::Enlaza, destino);
+    plataforma::Enlaza(origen, destino);
+}
+
+bool Sin_Enlaces(const std::error_code& codigo) {
+    return codigo == std::errc::cross_device_link || codigo == std::errc::operation_not_permitted ||
+           codigo == std::errc::operation_not_supported ||
+           codigo == std::errc::function_not_supported || codigo == std::errc::too_many_links;
+}
+
 void Renombra(const std::filesystem::path& origen, const std::filesystem::path& destino) {
     Antes(Operacion::Renombra, destino);
     plataforma::Renombra(origen, destino);
@@ -238,6 +312,27 @@ void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
 void Sincroniza_Carpeta(const std::filesystem::path& carpeta) {
     Antes(Operacion::Sincroniza_Carpeta, carpeta);
     plataforma::Sincroniza_Carpeta(carpeta);
+}
+
+Cerrojo::Cerrojo(Cerrojo&& otro) noexcept : manija_(std::exchange(otro.manija_, Sin_Manija)) {}
+
+Cerrojo& Cerrojo::operator=(Cerrojo&& otro) noexcept {
+    if (this != &otro) {
+        if (manija_ != Sin_Manija) plataforma::Cierra_Sin_Fallar(manija_);
+        manija_ = std::exchange(otro.manija_, Sin_Manija);
+    }
+    return *this;
+}
+
+Cerrojo::~Cerrojo() {
+    if (manija_ != Sin_Manija) plataforma::Cierra_Sin_Fallar(manija_);
+}
+
+Cerrojo Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
+    Antes(Operacion::Bloquea, ruta);
+    Cerrojo cerrojo;
+    cerrojo.manija_ = plataforma::Bloquea(ruta, espera);
+    return cerrojo;
 }
 
 }  // namespace archivos

@@ -8,6 +8,7 @@
 // buffers); the system calls live in one file per platform (archivos_posix.cpp), behind the
 // internal archivos_plataforma.h. The signatures here use no system type.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,9 +36,11 @@ enum class Operacion {
     Lee_Permisos,
     Fija_Permisos,
     Sincroniza_Carpeta,
+    Crea,
+    Enlaza,
+    Bloquea,
+    Vuelve,
 };
-
-const char* Nombre(Operacion);
 
 // A failed operation; what() is the platform's description of the failure.
 class Error_Archivo : public std::runtime_error {
@@ -78,6 +81,27 @@ class Archivo {
     // False at the end of the file.
     bool Lee_Linea(std::string& linea);
 
+    // The same lines handed out in pieces, so that a line of any length takes no more memory
+    // than a piece: a line shorter than 64 KiB comes as one piece; a longer one as pieces of
+    // 64 KiB or more, the last with `fin` set. Every line ends with a piece whose `fin` is set
+    // (an empty one after the last piece of a long last line without an end). The bytes stay
+    // valid until the next read. False at the end of the file. Each call is one Lee_Linea
+    // operation for the seam.
+    struct Trozo {
+        std::string_view bytes;
+        bool fin = false;
+    };
+    bool Lee_Trozo(Trozo& trozo);
+
+    // A place in the file between two pieces, and going back to it (a Vuelve operation): the
+    // reads after Vuelve hand out what they handed out after Marca.
+    struct Marca {
+        std::uint64_t posicion = 0;
+        bool tras_retorno = false;  // a CR was the last byte before it: an LF there is skipped
+    };
+    Marca Marca_Actual() const;
+    void Vuelve(const Marca&);
+
     void Escribe(std::string_view bytes);
 
     // Writes out what is buffered and flushes the file to the disk.
@@ -95,19 +119,47 @@ class Archivo {
     std::filesystem::path ruta_;
     std::string bufer_;
     std::size_t pos_ = 0;
+    std::uint64_t inicio_bufer_ = 0;  // where in the file bufer_[0] lies
     bool fin_ = false;
     bool escritura_ = false;
+    bool en_linea_ = false;      // pieces of a line without its last one were handed out
+    bool tras_retorno_ = false;  // the last line ended at a CR: an LF next is part of its end
 };
 
+// What opening anything but a regular file for reading or appending fails with: the settings
+// store takes such a name as a missing file.
+inline std::error_code No_Es_Archivo() {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+// Only a regular file (or a link to one) opens. The open never waits (a FIFO, a device), and
+// the kind is checked on the opened handle, so nothing can be swapped in between a test and the
+// open; anything else fails with No_Es_Archivo().
 Archivo Abre_Lectura(const std::filesystem::path&);
 Archivo Abre_Escritura(const std::filesystem::path&);  // created, or emptied when it exists
-Archivo Abre_Anexo(const std::filesystem::path&);      // created when absent
+// Created when absent. Never through a link, never waiting (a FIFO without a reader); anything
+// but a regular file there fails (No_Es_Archivo(), or the system's error for a link).
+Archivo Abre_Anexo(const std::filesystem::path&);
 
-// True for a plain file (or a link to one); a directory of that name does not count.
+// A new, empty file to write, made exclusively. Whatever had that name before (a file, a link,
+// a FIFO, a device) is removed first, never followed nor opened; a folder there is a failure,
+// and so is anything that takes the name between the removal and the creation.
+Archivo Crea(const std::filesystem::path&);
+
+// True for a regular file (or a link to one). A folder, a FIFO, a device, a socket or a
+// dangling link of that name does not count.
 bool Existe(const std::filesystem::path&);
 
-// A byte-for-byte copy of a whole file, replacing the destination when it exists.
+// A byte-for-byte copy of a whole regular file into a new file, made as Crea makes one (what
+// had the destination's name before is removed, never written through).
 void Copia(const std::filesystem::path& origen, const std::filesystem::path& destino);
+
+// Gives the file origen a second name, destino (a hard link; a link at origen is followed, the
+// link at destino is the file itself). What had the name destino before is removed first, as in
+// Crea. Where the file system has no hard links it fails with an error for which Sin_Enlaces is
+// true, and the caller copies instead.
+void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino);
+bool Sin_Enlaces(const std::error_code&);
 
 // Puts origen in the place of destino in one atomic step.
 void Renombra(const std::filesystem::path& origen, const std::filesystem::path& destino);
@@ -123,5 +175,28 @@ void Fija_Permisos(const std::filesystem::path&, Permisos);
 
 // Flushes a folder's entries to the disk, so that a rename inside it survives a crash.
 void Sincroniza_Carpeta(const std::filesystem::path&);
+
+// An exclusive advisory lock, held while the object lives. The system lets it go with the
+// process, so one left by a killed process never blocks anyone.
+class Cerrojo {
+  public:
+    Cerrojo() = default;
+    Cerrojo(Cerrojo&&) noexcept;
+    Cerrojo& operator=(Cerrojo&&) noexcept;
+    Cerrojo(const Cerrojo&) = delete;
+    Cerrojo& operator=(const Cerrojo&) = delete;
+    ~Cerrojo();
+
+  private:
+    friend Cerrojo Bloquea(const std::filesystem::path&, std::chrono::milliseconds);
+    Manija manija_ = Sin_Manija;
+};
+
+// Takes the lock on the lock file at that path, created when absent (never through a link; a
+// link, a FIFO or a device of that name is removed and a regular file made in its place). When
+// another holder has it, waits for at most `espera`, then fails with
+// errc::resource_unavailable_try_again. Other programs that do not take the lock are not held
+// back by it.
+Cerrojo Bloquea(const std::filesystem::path&, std::chrono::milliseconds espera);
 
 }  // namespace archivos

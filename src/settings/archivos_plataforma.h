@@ -4,15 +4,18 @@
 // seam has already been asked when these run: they only do the work, and a failure throws
 // Error_Archivo with the system's own error code. Internal to the settings store.
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 #include "settings/archivos.h"
 
 namespace archivos::plataforma {
 
-// Opens for the kind of Operacion given: Abre_Lectura reads; Abre_Escritura creates or empties;
-// Abre_Anexo creates when absent and appends. Reading a folder fails with is_a_directory.
+// Opens for the kind of Operacion given, as archivos.h says of each: Abre_Lectura reads a
+// regular file; Abre_Escritura creates or empties; Abre_Anexo creates when absent and appends,
+// not through a link; Crea removes what has the name and makes a new file exclusively.
 Manija Abre(Operacion, const std::filesystem::path&);
 
 // Up to `tamano` bytes; 0 at the end of the file.
@@ -24,6 +27,8 @@ void Sincroniza(Manija);
 void Cierra(Manija);
 // Closes and ignores any failure (a failure is already on its way up).
 void Cierra_Sin_Fallar(Manija) noexcept;
+// Sets the read position, in bytes from the start of the file.
+void Posiciona(Manija, std::uint64_t posicion);
 
 bool Existe(const std::filesystem::path&);
 void Copia(const std::filesystem::path& origen, const std::filesystem::path& destino);
@@ -32,5 +37,8 @@ void Borra(const std::filesystem::path&);
 Permisos Lee_Permisos(const std::filesystem::path&);
 void Fija_Permisos(const std::filesystem::path&, Permisos);
 void Sincroniza_Carpeta(const std::filesystem::path&);
+void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino);
+// A handle that holds the lock; closing it lets the lock go.
+Manija Bloquea(const std::filesystem::path&, std::chrono::milliseconds espera);
 
 }  // namespace archivos::plataforma

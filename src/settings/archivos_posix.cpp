@@ -1,11 +1,13 @@
 // The disk seam's system calls on POSIX systems.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "settings/archivos_plataforma.h"
 
@@ -25,15 +27,46 @@ int Descriptor(Manija manija) {
     return static_cast<int>(manija);
 }
 
+// O_NONBLOCK: opening a FIFO or a device never waits; on a regular file it changes nothing.
 int Banderas(Operacion operacion) {
     switch (operacion) {
         case Operacion::Abre_Escritura:
             return O_WRONLY | O_CREAT | O_TRUNC;
         case Operacion::Abre_Anexo:
-            return O_WRONLY | O_CREAT | O_APPEND;
+            return O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
+        case Operacion::Crea:
+            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
         default:
-            return O_RDONLY;
+            return O_RDONLY | O_NONBLOCK;
     }
+}
+
+int Abre_Descriptor(const std::filesystem::path& ruta, int banderas) {
+    int fd = -1;
+    do {
+        fd = ::open(ruta.c_str(), banderas | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) Falla_Con_Errno();
+    return fd;
+}
+
+// Anything but a regular file behind an open descriptor is closed and refused.
+void Exige_Regular(int fd) {
+    struct stat datos {};
+    if (::fstat(fd, &datos) != 0) {
+        int error = errno;
+        ::close(fd);
+        Falla_Con(error);
+    }
+    if (!S_ISREG(datos.st_mode)) {
+        ::close(fd);
+        throw Error_Archivo(No_Es_Archivo());
+    }
+}
+
+// Removes whatever has the name (a link itself, not what it points to); nothing there is fine.
+void Quita_Nombre(const std::filesystem::path& ruta) {
+    if (::unlink(ruta.c_str()) != 0 && errno != ENOENT) Falla_Con_Errno();
 }
 
 void Escribe_Descriptor(int fd, const char* datos, std::size_t tamano) {
@@ -51,19 +84,11 @@ void Escribe_Descriptor(int fd, const char* datos, std::size_t tamano) {
 }  // namespace
 
 Manija Abre(Operacion operacion, const std::filesystem::path& ruta) {
-    int banderas = Banderas(operacion);
-    int fd = -1;
-    do {
-        fd = ::open(ruta.c_str(), banderas | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) Falla_Con_Errno();
-    if (operacion == Operacion::Abre_Lectura) {
-        // A directory opens for reading on POSIX; it is no file to read lines from.
-        struct stat datos {};
-        if (::fstat(fd, &datos) == 0 && S_ISDIR(datos.st_mode)) {
-            ::close(fd);
-            throw Error_Archivo(std::make_error_code(std::errc::is_a_directory));
-        }
+    if (operacion == Operacion::Crea) Quita_Nombre(ruta);
+    int fd = Abre_Descriptor(ruta, Banderas(operacion));
+    if (operacion == Operacion::Abre_Lectura || operacion == Operacion::Abre_Anexo) {
+        // The kind of the file opened, not of the name tested before: nothing slips in between.
+        Exige_Regular(fd);
     }
     return fd;
 }
@@ -93,23 +118,31 @@ void Cierra_Sin_Fallar(Manija manija) noexcept {
     ::close(Descriptor(manija));
 }
 
+void Posiciona(Manija manija, std::uint64_t posicion) {
+    if (::lseek(Descriptor(manija), static_cast<off_t>(posicion), SEEK_SET) < 0) {
+        Falla_Con_Errno();
+    }
+}
+
 bool Existe(const std::filesystem::path& ruta) {
     struct stat datos {};
     if (::stat(ruta.c_str(), &datos) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return false;
         Falla_Con_Errno();
     }
-    return !S_ISDIR(datos.st_mode);
+    return S_ISREG(datos.st_mode);
 }
 
 void Copia(const std::filesystem::path& origen, const std::filesystem::path& destino) {
-    int de = ::open(origen.c_str(), O_RDONLY | O_CLOEXEC);
-    if (de < 0) Falla_Con_Errno();
-    int a = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (a < 0) {
-        int error = errno;
+    int de = Abre_Descriptor(origen, O_RDONLY | O_NONBLOCK);
+    Exige_Regular(de);
+    int a = -1;
+    try {
+        Quita_Nombre(destino);
+        a = Abre_Descriptor(destino, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    } catch (...) {
         ::close(de);
-        Falla_Con(error);
+        throw;
     }
     auto falla = [&](int error) {
         ::close(de);
@@ -177,6 +210,52 @@ void Sincroniza_Carpeta(const std::filesystem::path& carpeta) {
         Falla_Con(error);
     }
     ::close(fd);
+}
+
+void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    Quita_Nombre(destino);
+    if (::linkat(AT_FDCWD, origen.c_str(), AT_FDCWD, destino.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        Falla_Con_Errno();
+    }
+}
+
+namespace {
+
+// A lock file is any regular file of that name; something else there (a planted link, a FIFO)
+// is no lock of anyone's and is replaced, once.
+int Abre_Cerrojo(const std::filesystem::path& ruta) {
+    for (int vez = 0;; ++vez) {
+        int fd = -1;
+        try {
+            fd = Abre_Descriptor(ruta, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+        } catch (const Error_Archivo& fallo) {
+            if (vez > 0 || fallo.Codigo() != std::errc::too_many_symbolic_link_levels) throw;
+        }
+        if (fd >= 0) {
+            struct stat datos {};
+            if (::fstat(fd, &datos) == 0 && S_ISREG(datos.st_mode)) return fd;
+            ::close(fd);
+            if (vez > 0) throw Error_Archivo(No_Es_Archivo());
+        }
+        Quita_Nombre(ruta);
+    }
+}
+
+}  // namespace
+
+Manija Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
+    int fd = Abre_Cerrojo(ruta);
+    const auto limite = std::chrono::steady_clock::now() + espera;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= limite) {
+            ::close(fd);
+            Falla_Con(error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return fd;
 }
 
 }  // namespace archivos::plataforma

@@ -8,6 +8,9 @@
 
 #include "settings/ajustes.h"
 #include "settings/archivos.h"
+#include "settings/costuras.h"
+#include "settings/fallo.h"
+#include "settings/formato.h"
 #include "settings/texto1252.h"
 
 namespace {
@@ -34,8 +37,9 @@ std::locale Regional() {
     }
 }
 
-// The description of the failure being handled, when there is one.
-std::string Fallo_En_Curso() {
+}  // namespace
+
+std::string Descripcion_Fallo_En_Curso() {
     auto actual = std::current_exception();
     if (!actual) return {};
     try {
@@ -46,8 +50,6 @@ std::string Fallo_En_Curso() {
         return "Error desconocido";
     }
 }
-
-}  // namespace
 
 void Fija_Reloj(Reloj reloj) {
     Reloj_Actual() = std::move(reloj);
@@ -63,17 +65,19 @@ std::string Texto_Fecha_Hora(const std::tm& momento, const std::locale& regional
     return texto.str();
 }
 
-void Escribe_Error(std::string_view strError) {
+void Escribe_Error(std::string_view strError) noexcept {
     try {
-        std::string mensaje = strError.empty() ? Fallo_En_Curso() : std::string(strError);
+        std::string mensaje =
+            strError.empty() ? Descripcion_Fallo_En_Curso() : std::string(strError);
         if (mensaje.empty()) return;
         std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Del_Sistema();
         std::string linea = A_1252(mensaje + "   " + Texto_Fecha_Hora(momento, Regional()));
-        linea += "\r\n";
+        linea += formato::Fin_Linea;
         auto log = archivos::Abre_Anexo(Ruta_Programa(Nombre_Bitacora));
         log.Escribe(linea);
         log.Cierra();
     } catch (...) {
-        // The log never fails its caller: an entry that cannot be written is lost.
+        // The log never fails its caller: an entry that cannot be written is lost. A log that
+        // is a link, a FIFO or anything but a regular file is never opened (Abre_Anexo).
     }
 }

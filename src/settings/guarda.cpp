@@ -1,12 +1,16 @@
 // Guarda_Cambios: rewriting the gas section of the settings file.
 //
-// The new content is built in "dattemp.tmp" in one streaming pass over "dat" and flushed to the
-// disk; "dat.die" takes a copy of the old file; then a rename puts "dattemp.tmp" in the place of
-// "dat" and the folder is flushed so that the rename survives a crash. At every moment "dat" is
-// the whole old file or the whole new one: a failure or a crash anywhere leaves the old one, or
-// the new one once the rename has happened.
+// One save at a time: each holds the lock on "dat.lck" from before it touches a companion until
+// it returns, so a second copy of the program saving at the same moment waits its turn. The new
+// content is built in a "dattemp.tmp" made afresh, in one streaming pass over "dat", and flushed
+// to the disk; "dat.die" keeps the old file (a hard link, or a copy); then a rename puts
+// "dattemp.tmp" in the place of "dat" and the folder is flushed so that the rename survives a
+// crash. At every moment "dat" is the whole old file or the whole new one: a failure or a crash
+// anywhere leaves the old one, or the new one once the rename has happened. The companions are
+// never written through a link: whatever has their names is removed and a new file made.
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -14,24 +18,17 @@
 
 #include "settings/ajustes.h"
 #include "settings/archivos.h"
+#include "settings/busqueda.h"
+#include "settings/fallo.h"
+#include "settings/formato.h"
 #include "settings/texto1252.h"
 
 namespace {
 
-constexpr std::string_view Linea_Gases = "[GASES IDEALES]";
-constexpr std::string_view Linea_Enlaces = "[ENLACES]";
-constexpr std::string_view Fin_Linea = "\r\n";
-constexpr std::array<std::string_view, 4> Claves = {"R=", "moles=", "temperatura=", "presion="};
+using archivos::Archivo;
 
-bool Contiene(const std::string& linea, std::string_view texto) {
-    return linea.find(texto) != std::string::npos;
-}
-
-// The old gas section ends at a line that opens another section (the reader stops there too),
-// or that names the links section; that line and everything after it are kept.
-bool Termina_Seccion(const std::string& linea) {
-    return (!linea.empty() && linea.front() == '[') || Contiene(linea, Linea_Enlaces);
-}
+// How long a save waits for another one (this copy's or another copy's) to finish.
+constexpr std::chrono::milliseconds Espera_Del_Cerrojo{3000};
 
 // A text of the caller in Windows-1252, for the inside of one line. A carriage return would end
 // the line there and turn the rest into a line of its own, so it is written as "?", like a
@@ -50,48 +47,92 @@ std::string Lineas_De_Gases(const std::array<std::string, 4>& descripciones,
                             const std::array<std::string, 4>& valores, bool con_seccion) {
     std::string lineas;
     if (con_seccion) {
-        lineas += Linea_Gases;
-        lineas += Fin_Linea;
+        lineas += formato::Seccion_Gases;
+        lineas += formato::Fin_Linea;
     }
-    for (std::size_t i = 0; i < Claves.size(); ++i) {
-        lineas += ';';
+    for (std::size_t i = 0; i < formato::Claves.size(); ++i) {
+        lineas += formato::Comentario;
         lineas += Texto_De_Linea(descripciones[i]);
-        lineas += Fin_Linea;
-        lineas += Claves[i];
+        lineas += formato::Fin_Linea;
+        lineas += formato::Claves[i];
+        lineas += formato::Separador;
         lineas += Texto_De_Linea(valores[i]);
-        lineas += Fin_Linea;
+        lineas += formato::Fin_Linea;
     }
     return lineas;
 }
 
-// Copies one line of the old file as it stood, with the line end every written line gets.
-void Copia_Linea(archivos::Archivo& nuevo, std::string& linea) {
-    linea += Fin_Linea;
+// Writes one piece of a line of the old file as it stood; the last piece of the line with the
+// line end every written line gets. `linea` is scratch room, kept from line to line.
+void Copia_Trozo(Archivo& nuevo, const Archivo::Trozo& trozo, std::string& linea) {
+    if (!trozo.fin) {
+        nuevo.Escribe(trozo.bytes);
+        return;
+    }
+    linea.assign(trozo.bytes);
+    linea += formato::Fin_Linea;
     nuevo.Escribe(linea);
+}
+
+// Copies the rest of the old file, line by line.
+void Copia_Resto(Archivo& viejo, Archivo& nuevo, std::string& linea) {
+    Archivo::Trozo trozo;
+    while (viejo.Lee_Trozo(trozo))
+        Copia_Trozo(nuevo, trozo, linea);
+}
+
+// Copies the head of the old file up to and with the gas section line; false when the file
+// has none (then all of it has been copied).
+bool Copia_Cabeza(Archivo& viejo, Archivo& nuevo, std::string& linea) {
+    Busqueda gases(formato::Seccion_Gases);
+    Archivo::Trozo trozo;
+    while (viejo.Lee_Trozo(trozo)) {
+        gases.Mira(trozo.bytes);
+        Copia_Trozo(nuevo, trozo, linea);
+        if (!trozo.fin) continue;
+        if (gases.Hallado()) return true;
+        gases.Nueva_Linea();
+    }
+    return false;
+}
+
+// Reads through the old gas section, which is dropped. It ends at a line that opens another
+// section (the reader stops there too) or that names the links section: true when such a line
+// comes, with `trozo` its first piece; false at the end of the file.
+bool Salta_Seccion(Archivo& viejo, Archivo::Trozo& trozo) {
+    Busqueda enlaces(formato::Seccion_Enlaces);
+    for (;;) {
+        const Archivo::Marca inicio = viejo.Marca_Actual();
+        if (!viejo.Lee_Trozo(trozo)) return false;
+        if (!trozo.bytes.empty() && trozo.bytes.front() == formato::Abre_Seccion) return true;
+        enlaces.Nueva_Linea();
+        if (enlaces.Mira(trozo.bytes)) return true;
+        while (!trozo.fin) {
+            if (!viejo.Lee_Trozo(trozo)) return false;
+            if (enlaces.Mira(trozo.bytes)) {
+                // Named late in a long line whose first pieces are gone: that line is read
+                // again from its start.
+                viejo.Vuelve(inicio);
+                return viejo.Lee_Trozo(trozo);
+            }
+        }
+    }
 }
 
 // Streams the old file into the new one: the head up to the gas section line, the new gas
 // lines in place of the old section, then one empty line and everything from the end of the
 // section on. A section that runs to the end of the file leaves nothing after the gas lines.
-void Reescribe(archivos::Archivo& viejo, archivos::Archivo& nuevo,
-               const std::array<std::string, 4>& descripciones,
+// Only a piece of a line is held at a time, whatever the length of the lines.
+void Reescribe(Archivo& viejo, Archivo& nuevo, const std::array<std::string, 4>& descripciones,
                const std::array<std::string, 4>& valores) {
     std::string linea;
-    bool hay_seccion = false;
-    while (!hay_seccion && viejo.Lee_Linea(linea)) {
-        hay_seccion = Contiene(linea, Linea_Gases);
-        Copia_Linea(nuevo, linea);
-    }
+    const bool hay_seccion = Copia_Cabeza(viejo, nuevo, linea);
     nuevo.Escribe(Lineas_De_Gases(descripciones, valores, !hay_seccion));
-    if (!hay_seccion) return;
-    while (viejo.Lee_Linea(linea)) {
-        if (!Termina_Seccion(linea)) continue;
-        nuevo.Escribe(Fin_Linea);
-        do {
-            Copia_Linea(nuevo, linea);
-        } while (viejo.Lee_Linea(linea));
-        return;
-    }
+    Archivo::Trozo trozo;
+    if (!hay_seccion || !Salta_Seccion(viejo, trozo)) return;
+    nuevo.Escribe(formato::Fin_Linea);
+    Copia_Trozo(nuevo, trozo, linea);
+    Copia_Resto(viejo, nuevo, linea);
 }
 
 // A file is read-only when its owner's write bit is clear (what "chmod -w" and the read-only
@@ -101,8 +142,7 @@ bool Solo_Lectura(archivos::Permisos permisos) {
     return (permisos & archivos::Escritura_Propietario) == 0;
 }
 
-// Puts the new content in the place of "dat" in one step, with the old file's permission bits,
-// and makes the rename itself survive a crash.
+// Puts the new content in the place of "dat" in one step, with the old file's permission bits.
 void Instala(const std::filesystem::path& temporal, const std::filesystem::path& dat) {
     archivos::Permisos permisos = archivos::Lee_Permisos(dat);
     if (Solo_Lectura(permisos)) {
@@ -110,24 +150,44 @@ void Instala(const std::filesystem::path& temporal, const std::filesystem::path&
     }
     archivos::Fija_Permisos(temporal, permisos);
     archivos::Renombra(temporal, dat);
-    archivos::Sincroniza_Carpeta(Directorio_Programa());
 }
 
-void Cierra_Sin_Fallar(archivos::Archivo& archivo) {
+// "dat.die" keeps the old file: a second name for it where the file system has hard links
+// (nothing is ever written into the old file, so that name keeps exactly the old bytes), a copy
+// where it has none.
+void Respalda(const std::filesystem::path& dat, const std::filesystem::path& respaldo) {
+    try {
+        archivos::Enlaza(dat, respaldo);
+        return;
+    } catch (const archivos::Error_Archivo& fallo) {
+        if (!archivos::Sin_Enlaces(fallo.Codigo())) throw;
+    }
+    archivos::Copia(dat, respaldo);
+}
+
+void Cierra_Sin_Fallar(Archivo& archivo) {
     try {
         archivo.Cierra();
     } catch (...) {
     }
 }
 
-// Before anything is written: "dat" must exist, and a "dattemp.tmp" left by an earlier save
-// must be gone. These failures are not logged; a failed test counts against going on.
-bool Puede_Empezar(const std::filesystem::path& dat, const std::filesystem::path& temporal) {
+void Registra_Fallo() {
+    Escribe_Error("Guarda_Cambios" + Descripcion_Fallo_En_Curso());
+}
+
+// A test that fails counts as "no".
+bool Existe_Sin_Fallar(const std::filesystem::path& ruta) {
     try {
-        if (!archivos::Existe(dat)) return false;
+        return archivos::Existe(ruta);
     } catch (...) {
         return false;
     }
+}
+
+// A "dattemp.tmp" left by an earlier save must be gone before this one builds its own. These
+// failures are not logged; a failed test counts against going on.
+bool Quita_Temporal_Viejo(const std::filesystem::path& temporal) {
     try {
         if (archivos::Existe(temporal)) archivos::Borra(temporal);
     } catch (...) {
@@ -139,29 +199,35 @@ bool Puede_Empezar(const std::filesystem::path& dat, const std::filesystem::path
     }
 }
 
-// The platform's description of the failure being handled.
-std::string Descripcion_Del_Fallo() {
-    try {
-        throw;
-    } catch (const std::exception& fallo) {
-        return fallo.what();
-    } catch (...) {
-        return "Error desconocido";
-    }
-}
-
 void Guarda(const std::array<std::string, 4>& descripciones,
             const std::array<std::string, 4>& valores) {
     const auto dat = Ruta_Programa(Nombre_Ajustes);
     const auto temporal = Ruta_Programa(Nombre_Temporal);
     const auto respaldo = Ruta_Programa(Nombre_Respaldo);
-    if (!Puede_Empezar(dat, temporal)) return;
+    if (!Existe_Sin_Fallar(dat)) return;
 
-    archivos::Archivo viejo;
-    archivos::Archivo nuevo;
+    // One save at a time, in this copy of the program and in any other: the lock is held until
+    // this function returns, whichever way.
+    archivos::Cerrojo cerrojo;
     try {
-        viejo = archivos::Abre_Lectura(dat);
-        nuevo = archivos::Abre_Escritura(temporal);
+        cerrojo = archivos::Bloquea(Ruta_Programa(Nombre_Cerrojo), Espera_Del_Cerrojo);
+    } catch (...) {
+        Registra_Fallo();
+        return;
+    }
+    if (!Quita_Temporal_Viejo(temporal)) return;
+
+    Archivo viejo;
+    Archivo nuevo;
+    try {
+        try {
+            viejo = archivos::Abre_Lectura(dat);
+        } catch (const archivos::Error_Archivo& fallo) {
+            // Gone, or not a regular file after all: a missing "dat", where a save does nothing.
+            if (fallo.Codigo() == std::errc::no_such_file_or_directory) return;
+            throw;
+        }
+        nuevo = archivos::Crea(temporal);
         Reescribe(viejo, nuevo, descripciones, valores);
         viejo.Cierra();
         nuevo.Sincroniza();
@@ -169,16 +235,24 @@ void Guarda(const std::array<std::string, 4>& descripciones,
 
         if (!archivos::Existe(temporal)) return;
         if (!archivos::Existe(dat)) return;
-        archivos::Copia(dat, respaldo);
+        Respalda(dat, respaldo);
         if (!archivos::Existe(respaldo)) return;
         Instala(temporal, dat);
     } catch (...) {
-        Escribe_Error("Guarda_Cambios" + Descripcion_Del_Fallo());
+        Registra_Fallo();
         Cierra_Sin_Fallar(viejo);
         Cierra_Sin_Fallar(nuevo);
         return;
     }
 
+    // The new "dat" is in place. Flushing the folder makes the rename survive a crash; when it
+    // fails the save has still happened, and the log says just that.
+    try {
+        archivos::Sincroniza_Carpeta(Directorio_Programa());
+    } catch (...) {
+        Escribe_Error("Guarda_Cambios guardado sin asegurar en el disco: " +
+                      Descripcion_Fallo_En_Curso());
+    }
     // The rename has taken "dattemp.tmp"; only the backup is left to remove.
     try {
         archivos::Borra(respaldo);
@@ -189,7 +263,7 @@ void Guarda(const std::array<std::string, 4>& descripciones,
 }  // namespace
 
 void Guarda_Cambios(const std::array<std::string, 4>& descripciones,
-                    const std::array<std::string, 4>& valores) {
+                    const std::array<std::string, 4>& valores) noexcept {
     try {
         Guarda(descripciones, valores);
     } catch (...) {

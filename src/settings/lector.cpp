@@ -1,17 +1,21 @@
-// Lee_Valores_Gases: reads the gas section of the settings file, streaming it line by line.
+// Lee_Valores_Gases: reads the gas section of the settings file, streaming it piece by piece, so
+// that a line of any length costs no more memory than what recognising a key needs (and a value
+// that is kept).
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "settings/ajustes.h"
 #include "settings/archivos.h"
+#include "settings/busqueda.h"
+#include "settings/formato.h"
 #include "settings/texto1252.h"
 
 namespace {
 
-constexpr std::string_view Linea_Gases = "[GASES IDEALES]";
-constexpr std::array<std::string_view, 4> Claves = {"R", "moles", "temperatura", "presion"};
+using archivos::Archivo;
 
 // Keys and values are trimmed of the space character only; tabs stay.
 std::string_view Sin_Espacios(std::string_view texto) {
@@ -21,30 +25,90 @@ std::string_view Sin_Espacios(std::string_view texto) {
     return texto.substr(inicio, fin - inicio + 1);
 }
 
-void Lee_Seccion(archivos::Archivo& archivo, ValoresGas& valores) {
-    std::string linea;
-    while (archivo.Lee_Linea(linea)) {
-        if (linea.find(Linea_Gases) != std::string::npos) break;
-    }
-    while (archivo.Lee_Linea(linea)) {
-        if (!linea.empty() && linea.front() == '[') return;
-        std::size_t igual = linea.find('=');
-        if (igual == std::string::npos) continue;
-        std::string_view texto = linea;
-        std::string_view clave = Sin_Espacios(texto.substr(0, igual));
-        for (std::size_t i = 0; i < Claves.size(); ++i) {
-            if (clave == Claves[i]) {
-                valores[i] = De_1252(Sin_Espacios(texto.substr(igual + 1)));
-                break;
-            }
+// One line of the gas section, taken in pieces: the key before the first "=", trimmed, and the
+// value after it when the key is one of the four.
+class Linea_De_Clave {
+  public:
+    void Agrega(std::string_view trozo) {
+        if (!tras_separador_) {
+            const std::size_t separador = trozo.find(formato::Separador);
+            Agrega_A_Clave(trozo.substr(0, separador));
+            if (separador == std::string_view::npos) return;
+            tras_separador_ = true;
+            indice_ = Indice_De_Clave();
+            trozo.remove_prefix(separador + 1);
         }
+        if (indice_ < formato::Claves.size()) valor_.append(trozo);
+    }
+
+    // Stores the value of a known key in its entry.
+    void Termina(ValoresGas& valores) const {
+        if (indice_ < formato::Claves.size()) valores[indice_] = De_1252(Sin_Espacios(valor_));
+    }
+
+  private:
+    // Longer than any key: what lies beyond it only matters if it is not all blanks.
+    static constexpr std::size_t Largo_Maximo = 16;
+
+    // Blanks before the key are dropped; of the rest, only the first Largo_Maximo bytes are
+    // kept, and whether anything after them is not a blank.
+    void Agrega_A_Clave(std::string_view parte) {
+        if (clave_.empty()) {
+            const std::size_t inicio = parte.find_first_not_of(' ');
+            parte.remove_prefix(inicio == std::string_view::npos ? parte.size() : inicio);
+        }
+        const std::size_t cabe = std::min(parte.size(), Largo_Maximo - clave_.size());
+        clave_.append(parte.substr(0, cabe));
+        if (parte.substr(cabe).find_first_not_of(' ') != std::string_view::npos) larga_ = true;
+    }
+
+    std::size_t Indice_De_Clave() const {
+        if (larga_) return formato::Claves.size();
+        const std::string_view clave = Sin_Espacios(clave_);
+        for (std::size_t i = 0; i < formato::Claves.size(); ++i) {
+            if (clave == formato::Claves[i]) return i;
+        }
+        return formato::Claves.size();
+    }
+
+    std::string clave_;
+    bool larga_ = false;
+    bool tras_separador_ = false;
+    std::size_t indice_ = formato::Claves.size();
+    std::string valor_;
+};
+
+// Reads up to and with the gas section line; false when the file has none.
+bool Busca_Seccion(Archivo& archivo) {
+    Busqueda gases(formato::Seccion_Gases);
+    Archivo::Trozo trozo;
+    while (archivo.Lee_Trozo(trozo)) {
+        gases.Mira(trozo.bytes);
+        if (!trozo.fin) continue;
+        if (gases.Hallado()) return true;
+        gases.Nueva_Linea();
+    }
+    return false;
+}
+
+void Lee_Seccion(Archivo& archivo, ValoresGas& valores) {
+    if (!Busca_Seccion(archivo)) return;
+    Archivo::Trozo trozo;
+    while (archivo.Lee_Trozo(trozo)) {
+        if (!trozo.bytes.empty() && trozo.bytes.front() == formato::Abre_Seccion) return;
+        Linea_De_Clave linea;
+        linea.Agrega(trozo.bytes);
+        while (!trozo.fin && archivo.Lee_Trozo(trozo))
+            linea.Agrega(trozo.bytes);
+        linea.Termina(valores);
     }
 }
 
 }  // namespace
 
-void Lee_Valores_Gases(ValoresGas& valores) {
-    // A file that exists but cannot be opened or read (no permission, a read error) counts as a
+void Lee_Valores_Gases(ValoresGas& valores) noexcept {
+    // A file that exists but cannot be opened or read (no permission, a read error), or that is
+    // not a regular file (a FIFO, a device: never opened in a way that waits), counts as a
     // missing one: the entries keep the texts they came with, and nothing reaches the callers.
     try {
         auto ruta = Ruta_Programa(Nombre_Ajustes);
@@ -54,6 +118,6 @@ void Lee_Valores_Gases(ValoresGas& valores) {
         Lee_Seccion(archivo, leidos);
         archivo.Cierra();
         valores = std::move(leidos);
-    } catch (const std::exception&) {
+    } catch (...) {
     }
 }

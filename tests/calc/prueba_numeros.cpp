@@ -169,7 +169,8 @@ class Prueba_Numeros : public QObject {
     }
 
     // The form the settings file keeps a value in: "." as the decimal point, no thousands
-    // separators, the digits as typed. Texts are marked as in numerico_bajo_locale.
+    // separators, the digits as typed. Texts, and what stays of them, are marked as in
+    // numerico_bajo_locale.
     void texto_archivo_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
@@ -200,6 +201,11 @@ class Prueba_Numeros : public QObject {
             {"ar: decimal propio", "ar_EG", "298,65", "298.65"},
             {"ar: miles y decimal propio", "ar_EG", "1_000,5", "1000.5"},
             {"en: miles", "en_US", "1_000.5", "1000.5"},
+            {"en: miles fuera de sitio", "en_US", "300_5", "300_5"},
+            {"en: grupo corto", "en_US", "1_00_000", "1_00_000"},
+            {"en: primer grupo largo", "en_US", "1000_000", "1000_000"},
+            {"fr: miles fuera de sitio", "fr_FR", "1_00,5", "1_00,5"},
+            {"fr: miles en su sitio con exponente", "fr_FR", "-12_345,5E3", "-12345.5E3"},
             {"en: punto", "en_US", "298.150", "298.150"},
             {"en: hexadecimal", "en_US", "&H1F", "&H1F"},
         };
@@ -213,7 +219,7 @@ class Prueba_Numeros : public QObject {
         QFETCH(QString, archivo);
         const Formato formato = De(locale);
         QCOMPARE(QString::fromStdString(Texto_Archivo(S(Con_Marcas(texto, formato)), formato)),
-                 archivo);
+                 Con_Marcas(archivo, formato));
     }
 
     void valor_data() {

@@ -14,6 +14,7 @@
 
 #include "settings/ajustes.h"
 #include "settings/archivos.h"
+#include "settings/costuras.h"
 
 class Programa_Temporal {
   public:

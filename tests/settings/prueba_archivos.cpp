@@ -51,6 +51,44 @@ class Prueba_Archivos : public QObject {
         QCOMPARE(Lineas(programa.Ruta("f")), lineas);
     }
 
+    // Long lines come in pieces of at least a block, each line closed by a piece marked as its
+    // last; a line shorter than a block comes whole, wherever the blocks fall. Going back to a
+    // mark reads the same pieces again.
+    void lee_trozos_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("largos");  // a negative length: the last piece of a line
+        QByteArray larga(200000, 'x');
+        QTest::newRow("linea larga con fin")
+            << larga + "\r\nb" << QList<int>{65536, 65536, 65536, -3392, -1};
+        QTest::newRow("linea larga sin fin") << larga << QList<int>{65536, 65536, 65536, -3392};
+        QByteArray justa(131072, 'x');
+        QTest::newRow("sin fin justo en dos bloques") << justa << QList<int>{65536, 65536, 0};
+        QByteArray corta(65530, 'x');
+        QTest::newRow("corta a caballo de dos bloques") << corta + "\r\n" + corta + "\r\n"
+                                                        << QList<int>{-65530, -65530};
+    }
+    void lee_trozos() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, largos);
+        Programa_Temporal programa;
+        programa.Escribe("f", bytes.toStdString());
+        auto archivo = archivos::Abre_Lectura(programa.Ruta("f"));
+        auto trozos = [&] {
+            QList<int> vistos;
+            archivos::Archivo::Trozo trozo;
+            while (archivo.Lee_Trozo(trozo)) {
+                const int largo = static_cast<int>(trozo.bytes.size());
+                vistos << (trozo.fin ? -largo : largo);
+            }
+            return vistos;
+        };
+        const auto inicio = archivo.Marca_Actual();
+        QCOMPARE(trozos(), largos);
+        archivo.Vuelve(inicio);
+        QCOMPARE(trozos(), largos);
+        archivo.Cierra();
+    }
+
     void escribe_copia_renombra() {
         Programa_Temporal programa;
         std::string grande(3 * 65536 + 17, 'z');

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "entradas.h"
 #include "programa_temporal.h"
 
 namespace {
@@ -86,6 +87,31 @@ class Prueba_Bitacora : public QObject {
             });
         Escribe_Error("Guarda_CambiosAlgo");
         QVERIFY(programa.Lee("bitades.log").empty());
+    }
+
+    // A log that is not a regular file is never written through nor waited on: a FIFO without
+    // a reader, links to a file outside the folder and to nothing. The entry is lost, the call
+    // returns, and what was there stays as it was.
+    void bitacora_que_no_es_archivo_data() {
+        QTest::addColumn<Entrada>("entrada");
+        QTest::newRow("fifo") << Entrada::Fifo;
+        QTest::newRow("enlace fuera") << Entrada::Enlace_Fuera;
+        QTest::newRow("enlace roto") << Entrada::Enlace_Roto;
+        QTest::newRow("enlace a un dispositivo") << Entrada::Dispositivo;
+    }
+    void bitacora_que_no_es_archivo() {
+        QFETCH(Entrada, entrada);
+        Programa_Temporal programa;
+        Fuera fuera;
+        const auto bitacora = programa.Ruta("bitades.log");
+        QVERIFY(Planta(bitacora, entrada, fuera));
+        const auto tipo = Tipo(bitacora);
+        {
+            Limite_De_Tiempo limite(20);
+            Escribe_Error("Guarda_CambiosAlgo");
+        }
+        QCOMPARE(Tipo(bitacora), tipo);
+        QVERIFY(fuera.Intacto());
     }
 
     void carpeta_sin_programa_no_falla() {

@@ -1,14 +1,18 @@
 // Guarda_Cambios: the layout of the saved file, failures of every disk operation, a crash
 // between any two of them, and what the reader reads back.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTest>
+#include <csignal>
+#include <cstdlib>
 #include <new>
 #include <random>
 #include <vector>
 
+#include "entradas.h"
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
 
@@ -89,6 +93,21 @@ QByteArray Linea_De_Fallo(std::errc fallo) {
                                      "\r\n");
 }
 
+// The log line of a save that put the new "dat" in place but could not flush the folder.
+QByteArray Linea_Sin_Asegurar(std::errc fallo) {
+    return QByteArray::fromStdString("Guarda_Cambios guardado sin asegurar en el disco: " +
+                                     std::make_error_code(fallo).message() + "   " +
+                                     Texto_Fecha_Hora(Momento_Fijo(), std::locale("")) + "\r\n");
+}
+
+// Where the file system has no hard links: the backup is a copy. The seam fails every hard link
+// as such a file system does.
+std::optional<std::error_code> Sin_Enlaces(Operacion operacion) {
+    if (operacion == Operacion::Enlaza)
+        return std::make_error_code(std::errc::operation_not_supported);
+    return std::nullopt;
+}
+
 // One disk operation as the seam sees it: its kind and the name of the file (or "carpeta" for
 // the program directory).
 struct Paso {
@@ -101,15 +120,16 @@ std::string Nombre_De(const std::filesystem::path& ruta) {
     return ruta == Directorio_Programa() ? std::string("carpeta") : ruta.filename().string();
 }
 
-// The operations of a save of the shipped file with new values, in order.
-std::vector<Paso> Pasos_De_Una_Guarda() {
+// The operations of a save of the shipped file with new values, in order; with the backup as a
+// hard link or, `sin_enlaces`, as a copy.
+std::vector<Paso> Pasos_De_Una_Guarda(bool sin_enlaces) {
     Programa_Temporal programa;
     programa.Escribe("dat", Dat_De_Fabrica());
     std::vector<Paso> pasos;
     archivos::Fija_Vigia([&](Operacion operacion,
                              const std::filesystem::path& ruta) -> std::optional<std::error_code> {
         pasos.push_back({operacion, Nombre_De(ruta)});
-        return std::nullopt;
+        return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
     });
     Guarda_Cambios(Descripciones, Valores_Nuevos);
     archivos::Fija_Vigia({});
@@ -137,12 +157,14 @@ struct Esperado {
 // What the program leaves when the operation of that kind on that file fails, by its
 // occurrence among those of the same kind and file (0: any occurrence). "una_vez" is a failure
 // of that one call; "siempre" fails it and every later call of the same kind on the same file.
+// "sin_asegurar": the log line is the one of a save that happened but was not flushed.
 struct Fila {
     Operacion operacion;
     const char* nombre;
     int vez;
     Esperado una_vez;
     Esperado siempre;
+    bool sin_asegurar = false;
 };
 
 constexpr Estado A = Estado::Ausente, V = Estado::Viejo, N = Estado::Nuevo, P = Estado::Parcial;
@@ -150,11 +172,13 @@ constexpr Estado A = Estado::Ausente, V = Estado::Viejo, N = Estado::Nuevo, P = 
 const Fila Tabla_De_Estados[] = {
     // Preparing: failures are not logged; a failed test counts against going on.
     {Operacion::Existe, "dat", 1, {V, A, A, false}, {V, A, A, false}},
+    // The lock not taken: logged.
+    {Operacion::Bloquea, "dat.lck", 1, {V, A, A, true}, {V, A, A, true}},
     {Operacion::Existe, "dattemp.tmp", 1, {N, A, A, false}, {V, A, A, false}},
     {Operacion::Existe, "dattemp.tmp", 2, {V, A, A, false}, {V, A, A, false}},
     // Building "dattemp.tmp".
     {Operacion::Abre_Lectura, "dat", 1, {V, A, A, true}, {V, A, A, true}},
-    {Operacion::Abre_Escritura, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Crea, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
     {Operacion::Lee_Linea, "dat", 0, {V, P, A, true}, {V, P, A, true}},
     {Operacion::Escribe, "dattemp.tmp", 0, {V, P, A, true}, {V, P, A, true}},
     {Operacion::Cierra, "dat", 1, {V, P, A, true}, {V, P, A, true}},
@@ -163,12 +187,14 @@ const Fila Tabla_De_Estados[] = {
     // Replacing "dat".
     {Operacion::Existe, "dattemp.tmp", 3, {V, N, A, true}, {V, N, A, true}},
     {Operacion::Existe, "dat", 2, {V, N, A, true}, {V, N, A, true}},
+    {Operacion::Enlaza, "dat.die", 1, {V, N, A, true}, {V, N, A, true}},
     {Operacion::Copia, "dat.die", 1, {V, N, A, true}, {V, N, A, true}},
     {Operacion::Existe, "dat.die", 1, {V, N, V, true}, {V, N, V, true}},
     {Operacion::Lee_Permisos, "dat", 1, {V, N, V, true}, {V, N, V, true}},
     {Operacion::Fija_Permisos, "dattemp.tmp", 1, {V, N, V, true}, {V, N, V, true}},
     {Operacion::Renombra, "dat", 1, {V, N, V, true}, {V, N, V, true}},
-    {Operacion::Sincroniza_Carpeta, "carpeta", 1, {N, A, V, true}, {N, A, V, true}},
+    // Saved but not flushed: logged as such, and the backup goes as after any save.
+    {Operacion::Sincroniza_Carpeta, "carpeta", 1, {N, A, A, true}, {N, A, A, true}, true},
     // Clean-up: failures are ignored.
     {Operacion::Borra, "dat.die", 1, {N, A, V, false}, {N, A, V, false}},
 };
@@ -238,6 +264,65 @@ void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArr
     QCOMPARE(Lee(programa, "dat"), nuevo);
     QVERIFY(!programa.Hay("dattemp.tmp"));
     QVERIFY(!programa.Hay("dat.die"));
+}
+
+long Memoria_Maxima_Kb() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+// A file of `antes`, `megas` MiB of `relleno`, then `despues`.
+void Escribe_Con_Relleno(const std::filesystem::path& ruta, const QByteArray& antes, char relleno,
+                         int megas, const QByteArray& despues) {
+    std::ofstream salida(ruta, std::ios::binary | std::ios::trunc);
+    salida.write(antes.constData(), antes.size());
+    const std::string bloque(1 << 20, relleno);
+    for (int i = 0; i < megas; ++i)
+        salida.write(bloque.data(), static_cast<std::streamsize>(bloque.size()));
+    salida.write(despues.constData(), despues.size());
+}
+
+// Whether a file is `antes`, `megas` MiB of `relleno`, then `despues`, read in blocks.
+bool Es_Con_Relleno(const std::filesystem::path& ruta, const QByteArray& antes, char relleno,
+                    int megas, const QByteArray& despues) {
+    std::ifstream entrada(ruta, std::ios::binary);
+    auto lee = [&](std::size_t largo) {
+        std::string bytes(largo, '\0');
+        entrada.read(bytes.data(), static_cast<std::streamsize>(largo));
+        bytes.resize(static_cast<std::size_t>(entrada.gcount()));
+        return bytes;
+    };
+    if (lee(static_cast<std::size_t>(antes.size())) != antes.toStdString()) return false;
+    const std::string bloque(1 << 20, relleno);
+    for (int i = 0; i < megas; ++i) {
+        if (lee(bloque.size()) != bloque) return false;
+    }
+    if (lee(static_cast<std::size_t>(despues.size())) != despues.toStdString()) return false;
+    return entrada.peek() == std::char_traits<char>::eof();
+}
+
+// A child process that runs `trabajo` and ends.
+template <class Trabajo>
+pid_t En_Otro_Proceso(Trabajo trabajo) {
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        trabajo();
+        ::_exit(0);
+    }
+    return hijo;
+}
+
+bool Termina_Bien(pid_t hijo) {
+    int estado = 0;
+    return ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// How many saves each of two processes makes at the same time; EMISIONES_GUARDAS_A_LA_VEZ sets
+// the number for a longer run.
+int Guardas_A_La_Vez(int normal) {
+    const char* pedido = std::getenv("EMISIONES_GUARDAS_A_LA_VEZ");
+    return pedido ? std::max(1, std::atoi(pedido)) : normal;
 }
 
 }  // namespace
@@ -409,10 +494,13 @@ class Prueba_Guarda : public QObject {
             archivos::Fija_Vigia(
                 [](Operacion operacion,
                    const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+                    const bool nuevo = !std::filesystem::exists(ruta);
                     const bool crea =
-                        operacion == Operacion::Abre_Escritura || operacion == Operacion::Copia ||
+                        operacion == Operacion::Abre_Escritura || operacion == Operacion::Crea ||
+                        operacion == Operacion::Copia || operacion == Operacion::Enlaza ||
                         operacion == Operacion::Renombra || operacion == Operacion::Borra ||
-                        (operacion == Operacion::Abre_Anexo && !std::filesystem::exists(ruta));
+                        (operacion == Operacion::Abre_Anexo && nuevo) ||
+                        (operacion == Operacion::Bloquea && nuevo);
                     if (crea) return std::make_error_code(std::errc::permission_denied);
                     return std::nullopt;
                 });
@@ -468,34 +556,40 @@ class Prueba_Guarda : public QObject {
         ::chmod(dat.c_str(), 0644);
     }
 
-    // Each disk operation of a save fails in turn, once and from then on; every time "dat" is
-    // the whole old file or the whole new one, the companions and the log are as the table
-    // says, and the next save goes through.
+    // Each disk operation of a save fails in turn, once and from then on, with the backup as a
+    // hard link and as a copy; every time "dat" is the whole old file or the whole new one, the
+    // companions and the log are as the table says, and the next save goes through.
     void fallo_en_cada_operacion_data() {
+        QTest::addColumn<bool>("sin_enlaces");
         QTest::addColumn<int>("indice");
         QTest::addColumn<bool>("siempre");
         QTest::addColumn<QString>("sin_fila");
-        const auto pasos = Pasos_De_Una_Guarda();
-        QVERIFY(pasos.size() > 20);
-        for (std::size_t i = 0; i < pasos.size(); ++i) {
-            for (bool siempre : {false, true}) {
-                const QString nombre = QString("%1 %2 %3 %4")
-                                           .arg(i)
-                                           .arg(archivos::Nombre(pasos[i].operacion))
-                                           .arg(QString::fromStdString(pasos[i].nombre))
-                                           .arg(siempre ? "siempre" : "una vez");
-                QString sin_fila;
-                if (!Fila_De(pasos, i)) sin_fila = nombre;
-                QTest::newRow(qPrintable(nombre)) << static_cast<int>(i) << siempre << sin_fila;
+        for (bool sin_enlaces : {false, true}) {
+            const auto pasos = Pasos_De_Una_Guarda(sin_enlaces);
+            QVERIFY(pasos.size() > 20);
+            for (std::size_t i = 0; i < pasos.size(); ++i) {
+                for (bool siempre : {false, true}) {
+                    const QString nombre = QString("%1 %2 %3 %4 %5")
+                                               .arg(sin_enlaces ? "copia" : "enlace")
+                                               .arg(i)
+                                               .arg(archivos::Nombre(pasos[i].operacion))
+                                               .arg(QString::fromStdString(pasos[i].nombre))
+                                               .arg(siempre ? "siempre" : "una vez");
+                    QString sin_fila;
+                    if (!Fila_De(pasos, i)) sin_fila = nombre;
+                    QTest::newRow(qPrintable(nombre))
+                        << sin_enlaces << static_cast<int>(i) << siempre << sin_fila;
+                }
             }
         }
     }
     void fallo_en_cada_operacion() {
+        QFETCH(bool, sin_enlaces);
         QFETCH(int, indice);
         QFETCH(bool, siempre);
         QFETCH(QString, sin_fila);
         if (!sin_fila.isEmpty()) QFAIL(qPrintable("no expected state for " + sin_fila));
-        const auto pasos = Pasos_De_Una_Guarda();
+        const auto pasos = Pasos_De_Una_Guarda(sin_enlaces);
         const Fila* fila = Fila_De(pasos, static_cast<std::size_t>(indice));
         QVERIFY(fila);
 
@@ -513,24 +607,33 @@ class Prueba_Guarda : public QObject {
                 fallo_hecho = true;
                 return std::make_error_code(std::errc::io_error);
             }
-            return std::nullopt;
+            return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
         });
         Guarda_Cambios(Descripciones, Valores_Nuevos);
         archivos::Fija_Vigia({});
         QVERIFY(fallo_hecho);
 
         Compara_Estado(programa, siempre ? fila->siempre : fila->una_vez, viejo, nuevo,
-                       Linea_De_Fallo(std::errc::io_error));
+                       fila->sin_asegurar ? Linea_Sin_Asegurar(std::errc::io_error)
+                                          : Linea_De_Fallo(std::errc::io_error));
         Siguiente_Guarda_Funciona(programa, nuevo);
     }
 
-    // A child process saves and dies just before its Nth disk operation, for every N; what it
-    // leaves is the old or the new "dat", whole, and the next save cleans up after it.
+    // A child process saves and dies just before its Nth disk operation, for every N, with the
+    // backup as a hard link and as a copy; what it leaves is the old or the new "dat", whole,
+    // and the next save cleans up after it (the lock it held went with it).
+    void caida_entre_dos_operaciones_data() {
+        QTest::addColumn<bool>("sin_enlaces");
+        QTest::newRow("enlace") << false;
+        QTest::newRow("copia") << true;
+    }
     void caida_entre_dos_operaciones() {
-        const auto pasos = Pasos_De_Una_Guarda();
-        const std::size_t abre = Indice(pasos, {Operacion::Abre_Escritura, "dattemp.tmp"});
+        QFETCH(bool, sin_enlaces);
+        const auto pasos = Pasos_De_Una_Guarda(sin_enlaces);
+        const std::size_t abre = Indice(pasos, {Operacion::Crea, "dattemp.tmp"});
         const std::size_t sincroniza = Indice(pasos, {Operacion::Sincroniza, "dattemp.tmp"});
-        const std::size_t copia = Indice(pasos, {Operacion::Copia, "dat.die"});
+        const std::size_t copia =
+            Indice(pasos, {sin_enlaces ? Operacion::Copia : Operacion::Enlaza, "dat.die"});
         const std::size_t renombra = Indice(pasos, {Operacion::Renombra, "dat"});
         const std::size_t carpeta = Indice(pasos, {Operacion::Sincroniza_Carpeta, "carpeta"});
         const std::size_t borra = Indice(pasos, {Operacion::Borra, "dat.die"});
@@ -549,9 +652,10 @@ class Prueba_Guarda : public QObject {
             if (hijo == 0) {
                 std::size_t cuenta = 0;
                 archivos::Fija_Vigia(
-                    [&](Operacion, const std::filesystem::path&) -> std::optional<std::error_code> {
+                    [&](Operacion operacion,
+                        const std::filesystem::path&) -> std::optional<std::error_code> {
                         if (cuenta++ == n) ::_exit(7);
-                        return std::nullopt;
+                        return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
                     });
                 Guarda_Cambios(Descripciones, Valores_Nuevos);
                 ::_exit(0);
@@ -654,6 +758,295 @@ class Prueba_Guarda : public QObject {
                              "conserva al guardar y no la lee.\r\n"));
             QCOMPARE(dat.count("[ENLACES]"), 1);
         }
+    }
+
+    // A "dat" that is not a regular file is a missing one: the save does nothing, waits on
+    // nothing, creates nothing, logs nothing, and leaves the entry as it was.
+    void dat_que_no_es_archivo_data() {
+        QTest::addColumn<Entrada>("entrada");
+        QTest::newRow("fifo") << Entrada::Fifo;
+        QTest::newRow("enlace a un dispositivo") << Entrada::Dispositivo;
+        QTest::newRow("zocalo") << Entrada::Zocalo;
+        QTest::newRow("carpeta") << Entrada::Carpeta;
+        QTest::newRow("enlace roto") << Entrada::Enlace_Roto;
+    }
+    void dat_que_no_es_archivo() {
+        QFETCH(Entrada, entrada);
+        Programa_Temporal programa;
+        Fuera fuera;
+        const auto dat = programa.Ruta("dat");
+        QVERIFY(Planta(dat, entrada, fuera));
+        const auto tipo = Tipo(dat);
+        {
+            Limite_De_Tiempo limite(20);
+            Guarda_Cambios(Descripciones, Valores_Nuevos);
+        }
+        QCOMPARE(Tipo(dat), tipo);
+        for (const char* nombre : {"dattemp.tmp", "dat.die", "bitades.log", "dat.lck"})
+            QVERIFY2(!programa.Hay(nombre), nombre);
+        QVERIFY(fuera.Intacto());
+    }
+
+    // A regular "dat" when tested that is a FIFO by the time the save opens it: the kind of the
+    // opened file decides, and the save ends as for a missing "dat".
+    void dat_cambiado_por_una_fifo_antes_de_abrirlo() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        const auto dat = programa.Ruta("dat");
+        archivos::Fija_Vigia(
+            [&](Operacion operacion,
+                const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+                if (operacion == Operacion::Abre_Lectura && ruta == dat) {
+                    std::filesystem::remove(dat);
+                    ::mkfifo(dat.c_str(), 0644);
+                }
+                return std::nullopt;
+            });
+        {
+            Limite_De_Tiempo limite(20);
+            Guarda_Cambios(Descripciones, Valores_Nuevos);
+        }
+        archivos::Fija_Vigia({});
+        QCOMPARE(Tipo(dat), std::filesystem::file_type::fifo);
+        for (const char* nombre : {"dattemp.tmp", "dat.die", "bitades.log"})
+            QVERIFY2(!programa.Hay(nombre), nombre);
+    }
+
+    // What lies in the folder under a companion's name is removed, never written through, never
+    // opened in a way that waits: links to files outside, dangling links, FIFOs. A folder there
+    // cannot be removed: the save fails and logs. With the backup as a hard link and as a copy.
+    void companeros_plantados_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<Entrada>("entrada");
+        QTest::addColumn<bool>("guardado");
+        for (const char* nombre : {"dat.die", "dattemp.tmp", "dat.lck"}) {
+            const QString n = nombre;
+            QTest::newRow(qPrintable(n + " enlace fuera")) << n << Entrada::Enlace_Fuera << true;
+            QTest::newRow(qPrintable(n + " enlace roto")) << n << Entrada::Enlace_Roto << true;
+            QTest::newRow(qPrintable(n + " fifo")) << n << Entrada::Fifo << true;
+            QTest::newRow(qPrintable(n + " carpeta")) << n << Entrada::Carpeta << false;
+        }
+    }
+    void companeros_plantados() {
+        QFETCH(QString, nombre);
+        QFETCH(Entrada, entrada);
+        QFETCH(bool, guardado);
+        for (bool sin_enlaces : {false, true}) {
+            Programa_Temporal programa;
+            Fuera fuera;
+            programa.Escribe("dat", Dat_De_Fabrica());
+            const auto plantado = programa.Ruta(nombre.toStdString());
+            QVERIFY(Planta(plantado, entrada, fuera));
+            archivos::Fija_Vigia(
+                [&](Operacion operacion,
+                    const std::filesystem::path&) -> std::optional<std::error_code> {
+                    return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
+                });
+            {
+                Limite_De_Tiempo limite(20);
+                Guarda_Cambios(Descripciones, Valores_Nuevos);
+            }
+            archivos::Fija_Vigia({});
+            QVERIFY(fuera.Intacto());
+            QCOMPARE(Tipo(programa.Ruta("dat")), std::filesystem::file_type::regular);
+            if (guardado) {
+                Compara_Estado(programa, {N, A, A, false}, {}, Nuevo_De_Fabrica(), {});
+                if (nombre == "dat.lck")
+                    QCOMPARE(Tipo(plantado), std::filesystem::file_type::regular);
+            } else {
+                QCOMPARE(Lee(programa, "dat"), QByteArray::fromStdString(Dat_De_Fabrica()));
+                QCOMPARE(Lee(programa, "bitades.log"), Linea_De_Fallo(std::errc::is_a_directory));
+                QCOMPARE(Tipo(plantado), std::filesystem::file_type::directory);
+            }
+        }
+    }
+
+    // Another process holds the lock: a save waits for it, and goes ahead when it is let go in
+    // time; when it is not, the save fails and logs without touching anything. The lock of a
+    // process killed while it held it holds nobody back.
+    void cerrojo_de_otro_proceso_data() {
+        QTest::addColumn<int>("milisegundos");
+        QTest::addColumn<bool>("guardado");
+        QTest::newRow("lo suelta a tiempo") << 300 << true;
+        QTest::newRow("no lo suelta") << 30000 << false;
+    }
+    void cerrojo_de_otro_proceso() {
+        QFETCH(int, milisegundos);
+        QFETCH(bool, guardado);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        int tubo[2];
+        QCOMPARE(::pipe(tubo), 0);
+        const pid_t hijo = En_Otro_Proceso([&] {
+            auto cerrojo =
+                archivos::Bloquea(programa.Ruta("dat.lck"), std::chrono::milliseconds(0));
+            if (::write(tubo[1], "x", 1) != 1) ::_exit(1);
+            ::usleep(static_cast<useconds_t>(milisegundos) * 1000);
+        });
+        char listo = 0;
+        QCOMPARE(::read(tubo[0], &listo, 1), ssize_t{1});
+        ::close(tubo[0]);
+        ::close(tubo[1]);
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        if (guardado) {
+            QVERIFY(Termina_Bien(hijo));
+            Compara_Estado(programa, {N, A, A, false}, {}, Nuevo_De_Fabrica(), {});
+        } else {
+            ::kill(hijo, SIGKILL);
+            ::waitpid(hijo, nullptr, 0);
+            Compara_Estado(programa, {V, A, A, true}, QByteArray::fromStdString(Dat_De_Fabrica()),
+                           {}, Linea_De_Fallo(std::errc::resource_unavailable_try_again));
+            Siguiente_Guarda_Funciona(programa, Nuevo_De_Fabrica());
+        }
+    }
+
+    // Two processes released together save over and over into the same folder, each its own
+    // two sets of values in turn, on the shipped file and on one of 100 MiB. Their saves never
+    // overlap: every "dat" read meanwhile and the last one are whole, the old file or one of the
+    // written versions; no companion is left; the only log lines, if any, are of a save that
+    // waited too long for the other; links planted under the companions' names lead nowhere.
+    void guardas_a_la_vez_data() {
+        QTest::addColumn<int>("megas");
+        QTest::addColumn<int>("guardas");
+        QTest::newRow("dat de fabrica") << 0 << Guardas_A_La_Vez(300);
+        QTest::newRow("100 MiB") << 100 << Guardas_A_La_Vez(3);
+    }
+    void guardas_a_la_vez() {
+        QFETCH(int, megas);
+        QFETCH(int, guardas);
+        Programa_Temporal programa;
+        Fuera fuera;
+        const QByteArray relleno_linea = ";relleno\r\n";
+        const QByteArray cabeza = megas ? relleno_linea : QByteArray();
+        // The large file: a comment line, then one line of 100 MiB before the shipped lines.
+        const auto dat = programa.Ruta("dat");
+        const QByteArray fabrica = QByteArray::fromStdString(Dat_De_Fabrica());
+        Escribe_Con_Relleno(dat, cabeza, 'x', megas, (megas ? "\r\n" : "") + fabrica);
+        QVERIFY(Planta(programa.Ruta("dat.die"), Entrada::Enlace_Fuera, fuera));
+        QVERIFY(Planta(programa.Ruta("dattemp.tmp"), Entrada::Enlace_Roto, fuera));
+
+        const std::array<std::array<Textos, 2>, 2> juegos = {{
+            {{{"0.1", "1", "300", "1"}, {"0.22", "2", "301", "1.5"}}},
+            {{{"0.333", "3", "302", "2"}, {"0.4444", "4", "303", "2.5"}}},
+        }};
+        const QByteArray plantilla =
+            B("[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n;Secci\xf3n reservada. El programa la "
+              "conserva al guardar y no la lee.\r\n");
+        std::vector<QByteArray> versiones = {(megas ? "\r\n" : "") + fabrica};
+        for (const auto& juego : juegos) {
+            for (const auto& valores : juego)
+                versiones.push_back((megas ? "\r\n" : "") + Con_Gases(plantilla, valores));
+        }
+        // Only once nothing changes it any more: each comparison opens the file anew.
+        auto es_version_escrita = [&] {
+            for (std::size_t i = 1; i < versiones.size(); ++i) {
+                if (Es_Con_Relleno(dat, cabeza, 'x', megas, versiones[i])) return true;
+            }
+            return false;
+        };
+
+        int tubo[2];
+        QCOMPARE(::pipe(tubo), 0);
+        std::vector<pid_t> hijos;
+        for (const auto& juego : juegos) {
+            hijos.push_back(En_Otro_Proceso([&] {
+                ::close(tubo[1]);
+                char nada = 0;
+                if (::read(tubo[0], &nada, 1) != 0) ::_exit(1);
+                for (int i = 0; i < guardas; ++i)
+                    Guarda_Cambios(Descripciones, juego[static_cast<std::size_t>(i % 2)]);
+            }));
+        }
+        ::close(tubo[0]);
+        ::close(tubo[1]);  // both children start now
+        int lecturas = 0;
+        if (megas == 0) {
+            // The children are saving while these reads run; each read opens "dat" once.
+            for (; lecturas < 200; ++lecturas) {
+                const QByteArray leido = Lee(programa, "dat");
+                QVERIFY2(std::find(versiones.begin(), versiones.end(), leido) != versiones.end(),
+                         "a dat read during the saves is not whole");
+            }
+        }
+        for (pid_t hijo : hijos)
+            QVERIFY(Termina_Bien(hijo));
+
+        QVERIFY2(es_version_escrita(), "the last dat is not one of the written versions");
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
+        QVERIFY(fuera.Intacto());
+        const QByteArray espera = QByteArray::fromStdString(
+            "Guarda_Cambios" +
+            std::make_error_code(std::errc::resource_unavailable_try_again).message() + "   ");
+        const QList<QByteArray> lineas = Lee(programa, "bitades.log").split('\n');
+        for (const QByteArray& linea : lineas) {
+            if (!linea.isEmpty()) QVERIFY2(linea.startsWith(espera), linea.constData());
+        }
+        qInfo("%d saves in each process, %d reads meanwhile, %d saves waited too long", guardas,
+              lecturas, static_cast<int>(lineas.size()) - 1);
+    }
+
+    // A line of 64 MiB wherever a save meets it costs it no more memory than a short line, and
+    // comes out as it stood or is dropped, as any line there would be.
+    void linea_larga_en_flujo_data() {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<char>("relleno");
+        QTest::addColumn<QByteArray>("despues");
+        QTest::addColumn<QByteArray>("nuevo_antes");
+        QTest::addColumn<bool>("se_queda");
+        QTest::addColumn<QByteArray>("nuevo_despues");
+        QTest::newRow("todo en saltos de linea solos")
+            << B("[GASES IDEALES]\nR=1\n") << '\n'
+            << B("[ENLACES]\n") << B("[GASES IDEALES]\nR=1\n") << true << B("[ENLACES]\n\r\n<8>");
+        QTest::newRow("en la cabeza")
+            << B(";") << 'x' << B("\r\n[GASES IDEALES]\r\nR=1\r\n[ENLACES]\r\n") << B(";") << true
+            << B("\r\n[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n");
+        QTest::newRow("en la seccion y nombra [ENLACES] al final")
+            << B("[GASES IDEALES]\r\nR=1\r\n") << 'x' << B("[ENLACES]\r\ncola\r\n")
+            << B("[GASES IDEALES]\r\n<8>\r\n") << true << B("[ENLACES]\r\ncola\r\n");
+        QTest::newRow("en la seccion sin nombrar [ENLACES]")
+            << B("[GASES IDEALES]\r\nR=1\r\n") << 'x' << B("\r\n[OTRA]\r\nk=v\r\n")
+            << B("[GASES IDEALES]\r\n<8>\r\n[OTRA]\r\nk=v\r\n") << false << QByteArray();
+    }
+    void linea_larga_en_flujo() {
+        QFETCH(QByteArray, antes);
+        QFETCH(char, relleno);
+        QFETCH(QByteArray, despues);
+        QFETCH(QByteArray, nuevo_antes);
+        QFETCH(bool, se_queda);
+        QFETCH(QByteArray, nuevo_despues);
+        Programa_Temporal programa;
+        Escribe_Con_Relleno(programa.Ruta("dat"), antes, relleno, 64, despues);
+        const long antes_kb = Memoria_Maxima_Kb();
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        const long crecimiento = Memoria_Maxima_Kb() - antes_kb;
+        QVERIFY(Es_Con_Relleno(programa.Ruta("dat"), Con_Gases(nuevo_antes, Valores_Nuevos),
+                               relleno, se_queda ? 64 : 0,
+                               Con_Gases(nuevo_despues, Valores_Nuevos)));
+        QVERIFY(!programa.Hay("bitades.log"));
+        QVERIFY2(crecimiento < 8 * 1024, qPrintable(QString("grew by %1 KiB").arg(crecimiento)));
+    }
+
+    // Going back to the start of a long line that names the links section late, which fails:
+    // the save stops there like at any failed read, and logs.
+    void vuelta_al_principio_de_la_linea_que_falla() {
+        Programa_Temporal programa;
+        Escribe_Con_Relleno(programa.Ruta("dat"), B("[GASES IDEALES]\r\nR=1\r\n"), 'x', 1,
+                            B("[ENLACES]\r\n"));
+        const QByteArray viejo = Lee(programa, "dat");
+        bool vuelta = false;
+        archivos::Fija_Vigia([&](Operacion operacion,
+                                 const std::filesystem::path&) -> std::optional<std::error_code> {
+            if (operacion != Operacion::Vuelve) return std::nullopt;
+            vuelta = true;
+            return std::make_error_code(std::errc::io_error);
+        });
+        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        archivos::Fija_Vigia({});
+        QVERIFY(vuelta);
+        Compara_Estado(programa, {V, P, A, true}, viejo,
+                       Con_Gases(B("[GASES IDEALES]\r\n<8>\r\n"), Valores_Nuevos),
+                       Linea_De_Fallo(std::errc::io_error));
     }
 
     // A failure that is not the disk's still never reaches the caller, and is logged.

@@ -1,8 +1,11 @@
 // Lee_Valores_Gases on settings files of every shape, and on a large one.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QTest>
+#include <fstream>
 
+#include "entradas.h"
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
 
@@ -135,6 +138,47 @@ class Prueba_Lector : public QObject {
         QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
     }
 
+    // A "dat" that is not a regular file is a missing one: nothing is read, nothing waits (a
+    // FIFO, a device that reads without end), nothing is thrown.
+    void dat_que_no_es_archivo_data() {
+        QTest::addColumn<Entrada>("entrada");
+        QTest::newRow("fifo") << Entrada::Fifo;
+        QTest::newRow("enlace a un dispositivo") << Entrada::Dispositivo;
+        QTest::newRow("zocalo") << Entrada::Zocalo;
+        QTest::newRow("carpeta") << Entrada::Carpeta;
+        QTest::newRow("enlace roto") << Entrada::Enlace_Roto;
+    }
+    void dat_que_no_es_archivo() {
+        QFETCH(Entrada, entrada);
+        Programa_Temporal programa;
+        Fuera fuera;
+        QVERIFY(Planta(programa.Ruta("dat"), entrada, fuera));
+        Limite_De_Tiempo limite(20);
+        ValoresGas valores{"a", "b", "c", "d"};
+        Lee_Valores_Gases(valores);
+        QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
+    }
+
+    // A regular "dat" when tested that is a FIFO by the time it is opened: the opened file's own
+    // kind decides, so the reader does not wait on it either.
+    void dat_cambiado_por_una_fifo_antes_de_abrirlo() {
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        const auto dat = programa.Ruta("dat");
+        archivos::Fija_Vigia([&](archivos::Operacion operacion,
+                                 const std::filesystem::path&) -> std::optional<std::error_code> {
+            if (operacion == archivos::Operacion::Abre_Lectura) {
+                std::filesystem::remove(dat);
+                ::mkfifo(dat.c_str(), 0644);
+            }
+            return std::nullopt;
+        });
+        Limite_De_Tiempo limite(20);
+        ValoresGas valores{"a", "b", "c", "d"};
+        Lee_Valores_Gases(valores);
+        QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
+    }
+
     // Every byte decodes, and encodes back to itself.
     void windows_1252_ida_y_vuelta() {
         std::string todos;
@@ -166,6 +210,49 @@ class Prueba_Lector : public QObject {
         Lee_Valores_Gases(valores);
         long crecimiento = Memoria_Maxima_Kb() - antes;
         QCOMPARE(Lista(valores), (QStringList{"1", "2", "3", "4"}));
+        QVERIFY2(crecimiento < 8 * 1024, qPrintable(QString("grew by %1 KiB").arg(crecimiento)));
+    }
+
+    // One line of 64 MiB, in each place where the reader meets it, costs no more memory than a
+    // short one: a file in line feeds alone (one line), a long line of blanks before a key, a
+    // long line without a key; the keys around it are read as ever.
+    void linea_larga_en_flujo_data() {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<char>("relleno");
+        QTest::addColumn<QByteArray>("despues");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("todo en saltos de linea solos")
+            << QByteArray("[GASES IDEALES]\nR=1\n") << '\n'
+            << QByteArray("moles=2\n") << Vacios;
+        QTest::newRow("blancos antes de la clave")
+            << QByteArray("[GASES IDEALES]\r\nmoles=2\r\n") << ' ' << QByteArray("R = 5\r\n")
+            << QStringList{"5", "2", "", ""};
+        QTest::newRow("linea sin clave")
+            << QByteArray("[GASES IDEALES]\r\nR=1\r\n") << 'x' << QByteArray("=9\r\npresion=4\r\n")
+            << QStringList{"1", "", "", "4"};
+        QTest::newRow("antes de la seccion")
+            << QByteArray(";") << 'x' << QByteArray("[GASES IDEALES]\r\ntemperatura=3\r\n")
+            << QStringList{"", "", "3", ""};
+    }
+    void linea_larga_en_flujo() {
+        QFETCH(QByteArray, antes);
+        QFETCH(char, relleno);
+        QFETCH(QByteArray, despues);
+        QFETCH(QStringList, esperado);
+        Programa_Temporal programa;
+        {
+            std::ofstream salida(programa.Ruta("dat"), std::ios::binary);
+            salida.write(antes.constData(), antes.size());
+            const std::string bloque(1 << 20, relleno);
+            for (int i = 0; i < 64; ++i)
+                salida.write(bloque.data(), static_cast<std::streamsize>(bloque.size()));
+            salida.write(despues.constData(), despues.size());
+        }
+        long antes_kb = Memoria_Maxima_Kb();
+        ValoresGas valores;
+        Lee_Valores_Gases(valores);
+        long crecimiento = Memoria_Maxima_Kb() - antes_kb;
+        QCOMPARE(Lista(valores), esperado);
         QVERIFY2(crecimiento < 8 * 1024, qPrintable(QString("grew by %1 KiB").arg(crecimiento)));
     }
 };

@@ -105,6 +105,8 @@ class Prueba_frmMenu : public QObject {
         Fija_Formato(Formato{".", ","});
         comun::Registra_Fuentes();
     }
+    // A test that changes the locale's number format gives it back, passed or failed.
+    void cleanup() { Fija_Formato(Formato{".", ","}); }
 
     void al_arrancar_data() {
         QTest::addColumn<bool>("con_ajustes");
@@ -660,6 +662,35 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(a.Combo()->count(), 4);
     }
 
+    // Under a locale whose decimal separator is not the point, the point the keys let through
+    // still makes a decimal, in the boxes and in the gas's molecular weight, and the ppm step
+    // converts with it.
+    void punto_bajo_otros_locales_data() {
+        QTest::addColumn<QString>("locale");
+        prueba::Fila("frances", "fr_FR");
+        prueba::Fila("suizo", "de_CH");
+        prueba::Fila("espanol", "es_ES");
+        prueba::Fila("arabe", "ar_EG");
+    }
+    void punto_bajo_otros_locales() {
+        QFETCH(QString, locale);
+        Asistente a;
+        const double esperado = Convierte_ppm(2.5, "64.5");
+        const QLocale qt_local(locale);
+        Fija_Formato(Formato{qt_local.decimalPoint().toStdString(),
+                             qt_local.groupSeparator().toStdString()});
+        a.Siguiente();
+        a.Teclea(a.Caja(4), QStringLiteral("2.5"));
+        QCOMPARE(a.Caja(4)->text(), QStringLiteral("2.5"));
+        a.Teclea(a.Combo(), QStringLiteral("64.5"));
+        QCOMPARE(a.Combo()->currentText(), QStringLiteral("64.5"));
+        a.Siguiente();
+        QCOMPARE(a.Paso(), 2);
+        QCOMPARE(a.Caja(0)->text(), QString::fromStdString(Texto_Numero(esperado)));
+        a.Teclea(a.Caja(1), QStringLiteral("2.5"));
+        QCOMPARE(a.Caja(1)->text(), QStringLiteral("2.5"));
+    }
+
     // The open list with no gas chosen: the first Down marks the first gas.
     void lista_abierta_data() {
         QTest::addColumn<int>("bajadas");
@@ -696,6 +727,11 @@ class Prueba_frmMenu : public QObject {
         prueba::Fila("ppm recortado por teclado", 4, false, "1234567890", "123456789");
         prueba::Fila("ppm recortado por menú", 4, true, "1234567890", "123456789");
         prueba::Fila("resultado recortado por menú", 5, true, "98765432101", "987654321");
+        // Beyond the range of a double is no number: the box is emptied like for letters.
+        prueba::Fila("exponente mas alla de un double se va", 1, false, "1e400", "");
+        prueba::Fila("cifras que no caben en un double se van", 2, true,
+                     QString(QStringLiteral("1") + QString(400, u'0')), "");
+        prueba::Fila("diminuto se queda", 3, false, "1e-400", "1e-400");
     }
     void pegado() {
         QFETCH(int, caja);
@@ -807,9 +843,6 @@ class Prueba_frmMenu : public QObject {
         QTest::addColumn<QByteArray>("registro");
         prueba::Fila("ppm sin archivo de ajustes", false, "", 0, 2,
                      QByteArray("Convierte_ppmno hay volumen molar v"));
-        prueba::Fila("cifra que no cabe en un double", true,
-                     QString(QStringLiteral("1") + QString(400, u'0')), 5, 3,
-                     QByteArray("Calcular_masaDesbordamiento "));
         prueba::Fila("producto que desborda", true, "1E300", 5, 3,
                      QByteArray("Calcular_masaDesbordamiento "));
     }

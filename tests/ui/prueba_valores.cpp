@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "settings/ajustes.h"
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
 #include "ventanas.h"
@@ -25,6 +27,12 @@ namespace {
 
 const Formato Punto{".", ","};
 const Formato Coma{",", "."};
+
+// The separators of a locale as Qt gives them, as start-up takes them.
+Formato De(const QString& nombre) {
+    QLocale local(nombre);
+    return Formato{local.decimalPoint().toStdString(), local.groupSeparator().toStdString()};
+}
 
 // The shipped settings file with one text replaced.
 std::string Dat_Con(const std::string& antes, const std::string& despues) {
@@ -83,6 +91,16 @@ class Prueba_Valores : public QObject {
             caja->insert(paso.mid(1));
         else
             QTest::keyClicks(caja, paso);
+    }
+
+    // Types key by key, characters beyond ASCII included.
+    static void Escribe(QLineEdit* caja, const QString& texto) {
+        for (QChar letra : texto) {
+            if (letra.unicode() < 0x80)
+                QTest::keyClick(caja, letra.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(letra), {});
+        }
     }
 
   private Q_SLOTS:
@@ -388,6 +406,10 @@ class Prueba_Valores : public QObject {
         // The kelvin field reads its text by the value of a text: the comma ends the number.
         prueba::Fila("pegado con coma en vez de punto", "298.15", QStringList{"=300,5"},
                      QStringList{"300,5"}, QStringList{"26.85"});
+        // Thousands separators grouping by threes are left out of the saved text, and the
+        // Celsius field shows the temperature that will be saved.
+        prueba::Fila("pegado con separador de miles", "298.15", QStringList{"=1,000"},
+                     QStringList{"1,000"}, QStringList{"726.85"});
         prueba::Fila("sin temperatura guardada", "", QStringList{"5", "\b"}, QStringList{"5", ""},
                      QStringList{"-268.15", "-273.15"});
     }
@@ -564,7 +586,8 @@ class Prueba_Valores : public QObject {
     }
 
     // A stored value that is not a number opens as an empty field whose tag keeps the stored
-    // text, so there is a change at once and a save writes the empty text for that key.
+    // text, so there is a change at once; a save writes the stored text back, never the empty
+    // one, and so does a save after the user edited another field.
     void valor_guardado_no_numerico_data() {
         QTest::addColumn<QString>("clave");
         QTest::addColumn<QString>("guardado");
@@ -576,6 +599,10 @@ class Prueba_Valores : public QObject {
                      "-273.15");
         prueba::Fila("temperatura con solo un punto", "temperatura=298.15", "temperatura=.", 2,
                      "-273.15");
+        prueba::Fila("moles mas alla de un double", "moles=1", "moles=1e400", 1, "25");
+        prueba::Fila("presion mas alla de un double", "presion=1", "presion=-1E400", 3, "25");
+        prueba::Fila("temperatura mas alla de un double", "temperatura=298.15",
+                     "temperatura=" + QString(400, u'9'), 2, "-273.15");
     }
     void valor_guardado_no_numerico() {
         QFETCH(QString, clave);
@@ -591,8 +618,20 @@ class Prueba_Valores : public QObject {
         QCOMPARE(Celsius(dialogo)->text(), celsius);
         QVERIFY(dialogo->Hay_Cambios());
         prueba::Clic(dialogo, QStringLiteral("imgOk"));
-        const std::string vacio = clave.section(QLatin1Char('='), 0, 0).toStdString() + "=\r\n";
-        QCOMPARE(programa.Lee("dat"), Dat_Con(clave.toStdString() + "\r\n", vacio));
+        const std::string dat = Dat_Con(clave.toStdString(), guardado.toStdString());
+        QCOMPARE(programa.Lee("dat"), dat);
+
+        // The user edits another field: that one is written, the stored text stays.
+        const int otro = indice == 3 ? 2 : 3;
+        QLineEdit* editado = Campo(dialogo, otro);
+        Entra_Con_Tab(dialogo, editado);
+        QTest::keyClicks(editado, QStringLiteral("2"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        std::string esperado = dat;
+        const std::string antes = otro == 3 ? "presion=1\r\n" : "temperatura=298.15\r\n";
+        esperado.replace(esperado.find(antes), antes.size(),
+                         otro == 3 ? "presion=2\r\n" : "temperatura=2\r\n");
+        QCOMPARE(programa.Lee("dat"), esperado);
     }
 
     // Without a settings file everything opens empty, and a save writes nothing.
@@ -670,8 +709,8 @@ class Prueba_Valores : public QObject {
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
     }
 
-    // Under a locale with a decimal comma, 25,5 °C becomes 298,65 K; the save writes that text
-    // and the volume is computed with 298.65, not with the 298 before the comma.
+    // Under a locale with a decimal comma, 25,5 °C becomes 298,65 K; the save writes it in the
+    // file's own form, 298.65, and the volume is computed with 298.65.
     void coma_decimal_se_guarda_y_se_lee_bien() {
         Fija_Formato(Coma);
         prueba::Dialogo_Sobre_Dat programa(menu_);
@@ -681,8 +720,85 @@ class Prueba_Valores : public QObject {
         QTest::keyClicks(celsius, QStringLiteral("25,5"));
         QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298,65"));
         prueba::Clic(dialogo, QStringLiteral("imgOk"));
-        QCOMPARE(programa.Lee("dat"), Dat_Con("temperatura=298.15", "temperatura=298,65"));
+        QCOMPARE(programa.Lee("dat"), Dat_Con("temperatura=298.15", "temperatura=298.65"));
         QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 1));
+        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298,65"));
+    }
+
+    // Under the formats Qt gives these locales the file's values open as they are, the
+    // pressure and a Celsius entry typed the locale's way are saved in the file's form, and
+    // the file reads back as the same numbers. Texts to type use "," for the locale's decimal
+    // separator.
+    void locales_abren_y_guardan_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("presion");
+        prueba::Fila("frances", "fr_FR", "0,5");
+        prueba::Fila("frances con punto", "fr_FR", "0.5");
+        prueba::Fila("suizo", "de_CH", "0,5");
+        prueba::Fila("espanol", "es_ES", "0,5");
+        prueba::Fila("arabe", "ar_EG", "0,5");
+    }
+    void locales_abren_y_guardan() {
+        QFETCH(QString, locale);
+        QFETCH(QString, presion);
+        const Formato formato = De(locale);
+        Fija_Formato(formato);
+        const QString decimal = QString::fromStdString(formato.decimal);
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
+        const QStringList abiertos{"0.08205746", "1", "298.15", "1"};
+        for (int i = 0; i < frmValoresConversion::Campos; ++i)
+            QCOMPARE(Campo(dialogo, i)->text(), abiertos[i]);
+        QCOMPARE(Celsius(dialogo)->text(), QStringLiteral("25"));
+        QVERIFY(!dialogo->Hay_Cambios());
+
+        QLineEdit* campo = Campo(dialogo, 3);
+        Entra_Con_Tab(dialogo, campo);
+        Escribe(campo, QString(presion).replace(u',', decimal));
+        QCOMPARE(campo->text(), QString(presion).replace(u',', decimal));
+        QLineEdit* celsius = Celsius(dialogo);
+        Entra_Con_Tab(dialogo, celsius);
+        celsius->selectAll();
+        Escribe(celsius, QStringLiteral("25") + decimal + QStringLiteral("5"));
+        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298") + decimal + QStringLiteral("65"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+
+        std::string esperado = Dat_Con("temperatura=298.15", "temperatura=298.65");
+        esperado.replace(esperado.find("presion=1\r\n"), 11, "presion=0.5\r\n");
+        QCOMPARE(programa.Lee("dat"), esperado);
+        ValoresGas leidos;
+        Lee_Valores_Gases(leidos);
+        QCOMPARE(leidos, (ValoresGas{"0.08205746", "1", "298.65", "0.5"}));
+        QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 0.5));
+        QVERIFY(!programa.Hay("bitades.log"));
+    }
+
+    // A number beyond the range of a double is no number to a value field: it gives way to the
+    // loaded text like any other, and there is nothing to save.
+    void campo_no_toma_mas_alla_de_un_double_data() {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("celsius");
+        prueba::Fila("presion con exponente", 3, "1e400", "25");
+        prueba::Fila("presion negativa", 3, "-1E+400", "25");
+        prueba::Fila("presion con cuatrocientas cifras", 3, QString(400, u'9'), "25");
+        prueba::Fila("kelvin con exponente", 2, "1e400", "25");
+    }
+    void campo_no_toma_mas_alla_de_un_double() {
+        QFETCH(int, indice);
+        QFETCH(QString, pegado);
+        QFETCH(QString, celsius);
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
+        QLineEdit* campo = Campo(dialogo, indice);
+        const QString cargado = campo->text();
+        Entra_Con_Tab(dialogo, campo);
+        Teclea(campo, QLatin1Char('=') + pegado);
+        QCOMPARE(campo->text(), cargado);
+        QCOMPARE(Celsius(dialogo)->text(), celsius);
+        QVERIFY(!dialogo->Hay_Cambios());
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
     }
 };
 

@@ -89,11 +89,12 @@ constexpr comun::Boton_Imagen Imagen_Ok = {"imgOk", Sin_Indice, Twips(4080, 2760
 constexpr comun::Boton_Imagen Imagen_Regresar = {
     "imgRegresar", Sin_Indice, Twips(5040, 2760, 735, 735), "Regresar", "Regresar"};
 
-// The Celsius equivalent of the kelvin text by the value of a text; nothing when the number is
-// beyond the range of a double.
+// The Celsius equivalent of the kelvin text by the value of a text, read in the form a save
+// writes it, so that the Celsius field shows the temperature the file will hold; nothing when
+// the number is beyond the range of a double.
 std::optional<double> Celsius_De(const QString& kelvin) {
     try {
-        return Kelvin_a_Centigrados(Valor(kelvin.toStdString()));
+        return Kelvin_a_Centigrados(Valor(Texto_Archivo(kelvin.toStdString())));
     } catch (const Error_Aritmetico&) {
         return std::nullopt;
     }
@@ -205,6 +206,10 @@ void frmValoresConversion::Form_Load() {
 void frmValoresConversion::Inicio() {
     ValoresGas valores;
     Lee_Valores_Gases(valores);
+    // What the change handlers do to the texts from here to the end of the loop is the
+    // opening's, not the user's.
+    editado_.fill(false);
+    cargando_ = true;
     for (Indice i = 0; i < Campos; ++i) {
         comun::Caja_Texto* campo = txtCantid[i];
         const QString texto = QString::fromStdString(valores[i]);
@@ -212,6 +217,7 @@ void frmValoresConversion::Inicio() {
         campo->setText(texto);
         campo->Fija_Etiqueta(texto);
     }
+    cargando_ = false;
     QLineEdit* primero = txtCantid[0];
     const bool visible = primero->isVisible();
     const bool habilitado = primero->isEnabled();
@@ -227,9 +233,10 @@ bool frmValoresConversion::Hay_Cambios() const {
 
 void frmValoresConversion::txtCantid_Change(Indice Index) {
     comun::Caja_Texto* campo = txtCantid[Index];
-    // A text that is not a number gives way to the loaded one; the assignment runs this handler
-    // again, nested, before this run goes on.
-    if (!Es_Numerico(campo->text().toStdString())) campo->setText(campo->Etiqueta());
+    if (!cargando_) editado_[Index] = true;
+    // A text that is not a number (one beyond the range of a double included) gives way to the
+    // loaded one; the assignment runs this handler again, nested, before this run goes on.
+    if (!Es_Numero(campo->text().toStdString())) campo->setText(campo->Etiqueta());
     if (Index != 2) return;
     // The Celsius field is writing this one.
     if (!Text1->Etiqueta().isEmpty()) return;
@@ -247,7 +254,7 @@ void frmValoresConversion::txtCantid_Change(Indice Index) {
 
 void frmValoresConversion::Text1_Change() {
     // A Celsius text that is not a number stays as typed and changes nothing else.
-    if (!Es_Numerico(Text1->text().toStdString())) return;
+    if (!Es_Numero(Text1->text().toStdString())) return;
     // The kelvin field is writing this one.
     if (!Text1->Etiqueta().isEmpty()) return;
     std::optional<double> kelvin = Kelvin_De(Text1->text());
@@ -273,7 +280,7 @@ void frmValoresConversion::imgOk_Click() {
     std::array<std::string, Campos> valores;
     for (std::size_t i = 0; i < Campos; ++i) {
         descripciones[i] = lblTipoValores[i]->text().toStdString();
-        valores[i] = txtCantid[i]->text().toStdString();
+        valores[i] = Valor_A_Guardar(static_cast<Indice>(i));
     }
     try {
         Guarda_Cambios(descripciones, valores);
@@ -283,6 +290,19 @@ void frmValoresConversion::imgOk_Click() {
         Escribe_Error({});
     }
     Carga_Valores_Iniciales();
+}
+
+std::string frmValoresConversion::Valor_A_Guardar(Indice Index) const {
+    const comun::Caja_Texto* campo = txtCantid[Index];
+    const QString etiqueta = campo->Etiqueta();
+    // What the user did not change goes back as the file held it, even where the opening could
+    // not show it (a word, a number beyond a double): R and the moles, which cannot be edited,
+    // and any field left alone or brought back to the loaded text.
+    if (campo->isReadOnly() || !editado_[Index] || campo->text() == etiqueta) {
+        return etiqueta.toStdString();
+    }
+    // What the user typed goes in the file's own form, whatever the locale's marks.
+    return Texto_Archivo(campo->text().toStdString());
 }
 
 void frmValoresConversion::imgRegresar_Click() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "ui/comun/controles.h"
 #include "ui/comun/dibujos.h"
@@ -27,6 +28,10 @@ class Caja_Texto;
 // or assigned, from inside the assignment (textChanged is emitted synchronously by setText and not
 // at all for the same text); the temperature transfer and the reverting of a field rely on that
 // nesting.
+//
+// A save writes what the user typed in the settings file's own form ("." as the decimal point
+// whatever the locale) and writes every value the user did not edit, R and the moles always,
+// with the very text the file held, so that nothing the opening could not show is lost.
 //
 // The dialog is created on each opening and discarded at every closing; closing hides it, shows
 // again the window it was opened from and lets pending events run first.
@@ -67,6 +72,8 @@ class frmValoresConversion : public QWidget {
     void imgOk_Click();
     void imgRegresar_Click();
     void Ajusta_Fondo();
+    // The text a save writes for value field Index.
+    std::string Valor_A_Guardar(Indice Index) const;
 
     QPointer<QWidget> menu_;
     comun::Lista_Imagenes imgBotones;
@@ -78,6 +85,10 @@ class frmValoresConversion : public QWidget {
     QLabel* Label1 = nullptr;
     std::array<QLabel*, Campos> lblUnidad{};
     std::array<QLabel*, Campos> lblTipoValores{};
+    // Which value fields changed after the opening: by typing, pasting or the Celsius field.
+    std::array<bool, Campos> editado_{};
+    // True while Inicio fills the fields.
+    bool cargando_ = false;
     // A mouse press that gave a value field the focus keeps the selection made on gaining it.
     QLineEdit* pulsacion_con_foco_ = nullptr;
 };

@@ -179,8 +179,9 @@ QString Recorta(const QString& texto) {
     return texto.mid(inicio, fin - inicio);
 }
 
+// A number, and within the range of a double: "1e400" is no number to any box.
 bool Numerico(const QString& texto) {
-    return Es_Numerico(texto.toStdString());
+    return Es_Numero(texto.toStdString());
 }
 
 double Valor_De(const QString& texto) {

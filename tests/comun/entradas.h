@@ -1,0 +1,101 @@
+#pragma once
+
+// Folder entries that are not regular files, planted under a name the settings store uses: the
+// shapes an odd or hostile folder can take.
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QMetaType>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+enum class Entrada {
+    Fifo,
+    Dispositivo,  // a link to a character device that reads without end
+    Zocalo,
+    Carpeta,
+    Enlace_Roto,   // a link to a name outside the folder where nothing is
+    Enlace_Fuera,  // a link to a file outside the folder
+};
+Q_DECLARE_METATYPE(Entrada)
+
+// A file outside the program folder, for links to point at.
+class Fuera {
+  public:
+    Fuera() {
+        QVERIFY(carpeta_.isValid());
+        std::ofstream(Archivo(), std::ios::binary) << Contenido;
+    }
+    std::filesystem::path Archivo() const { return Carpeta() / "ajeno"; }
+    std::filesystem::path Ausente() const { return Carpeta() / "no-existe"; }
+    // Nothing outside was written, created or removed.
+    bool Intacto() const {
+        std::ifstream entrada(Archivo(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(entrada),
+                                std::istreambuf_iterator<char>()};
+        return bytes == Contenido && !std::filesystem::exists(Ausente()) &&
+               std::distance(std::filesystem::directory_iterator(Carpeta()),
+                             std::filesystem::directory_iterator()) == 1;
+    }
+
+    static constexpr const char* Contenido = "un archivo ajeno al programa\r\n";
+
+  private:
+    std::filesystem::path Carpeta() const { return carpeta_.path().toStdString(); }
+    QTemporaryDir carpeta_;
+};
+
+inline bool Planta(const std::filesystem::path& ruta, Entrada entrada, const Fuera& fuera) {
+    std::error_code error;
+    switch (entrada) {
+        case Entrada::Fifo:
+            return ::mkfifo(ruta.c_str(), 0644) == 0;
+        case Entrada::Dispositivo:
+            std::filesystem::create_symlink("/dev/zero", ruta, error);
+            return !error;
+        case Entrada::Zocalo: {
+            const int zocalo = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un direccion{};
+            direccion.sun_family = AF_UNIX;
+            const std::string nombre = ruta.string();
+            if (zocalo < 0 || nombre.size() >= sizeof direccion.sun_path) return false;
+            std::memcpy(direccion.sun_path, nombre.c_str(), nombre.size() + 1);
+            const bool hecho =
+                ::bind(zocalo, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion) == 0;
+            ::close(zocalo);
+            return hecho;
+        }
+        case Entrada::Carpeta:
+            return std::filesystem::create_directory(ruta, error);
+        case Entrada::Enlace_Roto:
+            std::filesystem::create_symlink(fuera.Ausente(), ruta, error);
+            return !error;
+        case Entrada::Enlace_Fuera:
+            std::filesystem::create_symlink(fuera.Archivo(), ruta, error);
+            return !error;
+    }
+    return false;
+}
+
+// The kind of entry at a name, not following a link: to check that it was left as it was.
+inline std::filesystem::file_type Tipo(const std::filesystem::path& ruta) {
+    std::error_code error;
+    return std::filesystem::symlink_status(ruta, error).type();
+}
+
+// Stops the test process if a call hangs (a FIFO opened in a way that waits): a hang fails the
+// test instead of stopping the suite.
+class Limite_De_Tiempo {
+  public:
+    explicit Limite_De_Tiempo(unsigned segundos) { ::alarm(segundos); }
+    ~Limite_De_Tiempo() { ::alarm(0); }
+    Limite_De_Tiempo(const Limite_De_Tiempo&) = delete;
+    Limite_De_Tiempo& operator=(const Limite_De_Tiempo&) = delete;
+};
