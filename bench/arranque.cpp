@@ -4,8 +4,9 @@
 // (openbox), and watches each program's window through the X server alone:
 //
 // - shown: the window is mapped and viewable (its frame mapped too), told by X map events;
-// - first frame: the first time the window's damage (the X DAMAGE extension, bounding-box
-//   reports) covers the whole window, that is, its first complete picture has reached the screen;
+// - first frame: the first time what has been drawn on the screen inside the window since it
+//   was shown (the X DAMAGE extension's reports) covers the whole window, that is, its first
+//   complete picture has reached the screen;
 // - peak memory: the process's VmHWM, read while the window is still shown, a moment after its
 //   first frame.
 //
@@ -33,7 +34,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -110,6 +110,10 @@ long Memoria_Maxima(pid_t proceso) {
     return -1;
 }
 
+struct Rectangulo {
+    int x = 0, y = 0, ancho = 0, alto = 0;
+};
+
 // The pixels of a window that its program has drawn, from the rectangles DAMAGE reports.
 class Dibujado {
   public:
@@ -174,6 +178,10 @@ class Pantalla {
             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(conexion_, raiz_, XCB_CW_EVENT_MASK, &mascara);
         xcb_flush(conexion_);
+        // Everything drawn on the screen is reported, from before any program starts: a damage
+        // object made for each new window could come too late for a quick one.
+        xcb_damage_create(conexion_, xcb_generate_id(conexion_), raiz_,
+                          XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         gestor_ = Lanza({"openbox", "--sm-disable"}, entorno_);
         const auto limite = Reloj::now() + std::chrono::seconds(10);
         while (!Tiene_Propiedad(raiz_, soporte)) {
@@ -205,15 +213,13 @@ class Pantalla {
 
     Corrida Mide(const std::vector<std::string>& programa, std::chrono::milliseconds reposo) {
         Vacia_Eventos();
-        std::map<xcb_window_t, bool> vistas;  // windows made since the start: checked for ours
         xcb_window_t ventana = XCB_NONE;
         std::optional<double> visible;
         std::optional<double> cuadro;
-        // What the program has drawn into its window since the window was shown, and the
-        // window's size: the first frame is complete when the one covers the other.
+        // What has been drawn into the window since it was shown, and where the window is on
+        // the screen: the first frame is complete when the one covers the other.
         Dibujado dibujado;
-        int ancho = 0;
-        int alto = 0;
+        Rectangulo lugar;
 
         const auto inicio = Reloj::now();
         const pid_t pid = Lanza(programa, entorno_);
@@ -230,43 +236,26 @@ class Pantalla {
             }
             const double ahora = Ms_Desde(inicio);
             const uint8_t tipo = evento->response_type & 0x7f;
-            if (tipo == XCB_CREATE_NOTIFY) {
-                auto* creada = reinterpret_cast<xcb_create_notify_event_t*>(evento);
-                if (creada->parent == raiz_ && ventana == XCB_NONE) {
-                    // Watched from its creation, before anything can be drawn into it.
+            if (tipo == XCB_MAP_NOTIFY && ventana == XCB_NONE) {
+                // A window mapped on the root: the program's own, or the window manager's frame
+                // around it.
+                ventana =
+                    Ventana_De(reinterpret_cast<xcb_map_notify_event_t*>(evento)->window, pid);
+                if (ventana != XCB_NONE) {
                     const uint32_t mascara = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                    xcb_change_window_attributes(conexion_, creada->window, XCB_CW_EVENT_MASK,
-                                                 &mascara);
-                    xcb_damage_create(conexion_, xcb_generate_id(conexion_), creada->window,
-                                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-                    xcb_flush(conexion_);
-                    vistas[creada->window] = false;
+                    xcb_change_window_attributes(conexion_, ventana, XCB_CW_EVENT_MASK, &mascara);
                 }
-            } else if (tipo == XCB_MAP_NOTIFY || tipo == XCB_REPARENT_NOTIFY ||
-                       tipo == XCB_CONFIGURE_NOTIFY) {
-                if (ventana == XCB_NONE && tipo == XCB_MAP_NOTIFY) {
-                    auto* mapa = reinterpret_cast<xcb_map_notify_event_t*>(evento);
-                    if (vistas.count(mapa->window) && Pid_De(mapa->window) == pid) {
-                        ventana = mapa->window;
-                    }
-                }
-                if (ventana != XCB_NONE && !visible && Es_Visible(ventana)) visible = ahora;
-            } else if (tipo == evento_damage_) {
+            }
+            if (ventana != XCB_NONE && (tipo == XCB_MAP_NOTIFY || tipo == XCB_CONFIGURE_NOTIFY)) {
+                if (!visible && Es_Visible(ventana)) visible = ahora;
+                lugar = Lugar(ventana);
+            } else if (tipo == evento_damage_ && visible) {
+                // Drawn on the screen, in the root's coordinates: what falls in the window.
                 auto* dano = reinterpret_cast<xcb_damage_notify_event_t*>(evento);
-                if (dano->drawable == ventana && visible) {
-                    dibujado.Une(dano->area.x, dano->area.y, dano->area.width, dano->area.height);
-                    ancho = dano->geometry.width;
-                    alto = dano->geometry.height;
-                }
+                dibujado.Une(dano->area.x - lugar.x, dano->area.y - lugar.y, dano->area.width,
+                             dano->area.height);
             }
-            if (tipo == XCB_CONFIGURE_NOTIFY) {
-                auto* cambio = reinterpret_cast<xcb_configure_notify_event_t*>(evento);
-                if (cambio->window == ventana) {
-                    ancho = cambio->width;
-                    alto = cambio->height;
-                }
-            }
-            if (visible && ancho > 0 && dibujado.Cubre(ancho, alto)) cuadro = ahora;
+            if (visible && dibujado.Cubre(lugar.ancho, lugar.alto)) cuadro = ahora;
             free(evento);
         }
 
@@ -336,6 +325,38 @@ class Pantalla {
         }
         free(respuesta);
         return pid;
+    }
+
+    // The program's window: the mapped window itself when the program made it, or its child
+    // when the window manager framed it.
+    xcb_window_t Ventana_De(xcb_window_t mapeada, pid_t pid) {
+        if (Pid_De(mapeada) == pid) return mapeada;
+        xcb_query_tree_reply_t* arbol =
+            xcb_query_tree_reply(conexion_, xcb_query_tree(conexion_, mapeada), nullptr);
+        xcb_window_t encontrada = XCB_NONE;
+        if (arbol != nullptr) {
+            const xcb_window_t* hijas = xcb_query_tree_children(arbol);
+            for (int k = 0; k < xcb_query_tree_children_length(arbol); ++k) {
+                if (Pid_De(hijas[k]) == pid) encontrada = hijas[k];
+            }
+        }
+        free(arbol);
+        return encontrada;
+    }
+
+    // The window's place on the screen and its size.
+    Rectangulo Lugar(xcb_window_t ventana) {
+        Rectangulo lugar;
+        xcb_translate_coordinates_reply_t* origen = xcb_translate_coordinates_reply(
+            conexion_, xcb_translate_coordinates(conexion_, ventana, raiz_, 0, 0), nullptr);
+        xcb_get_geometry_reply_t* geometria =
+            xcb_get_geometry_reply(conexion_, xcb_get_geometry(conexion_, ventana), nullptr);
+        if (origen != nullptr && geometria != nullptr) {
+            lugar = {origen->dst_x, origen->dst_y, geometria->width, geometria->height};
+        }
+        free(origen);
+        free(geometria);
+        return lugar;
     }
 
     bool Es_Visible(xcb_window_t ventana) {
