@@ -37,3 +37,12 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/emisiones.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/src/ui/comun/recursos/icono.svg
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME emisiones.svg)
+
+# The batch program beside the wizard, reading the same settings file, and its launcher.
+if(TARGET emisiones-lote)
+    install(TARGETS emisiones-lote RUNTIME DESTINATION "${EMISIONES_DIR_PROGRAMA}")
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/emisiones-lote.sh.in
+                   ${PROJECT_BINARY_DIR}/packaging/emisiones-lote @ONLY)
+    install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/emisiones-lote
+            DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()

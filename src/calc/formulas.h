@@ -12,17 +12,18 @@ extern double VolumenMolar;
 
 // Reads the settings file and stores the volume in VolumenMolar. Never throws: when the volume
 // cannot be computed, VolumenMolar becomes 0 and the failure goes to the error log.
-void Carga_Valores_Iniciales();
+void Carga_Valores_Iniciales() noexcept;
 
-// ((n × R) × T) ÷ P, or −1 when P is exactly 0.
-double Calcula_Volumen(double n, double R, double T, double P);
+// ((n × R) × T) ÷ P of the moles n, the gas constant R, the temperature T in kelvin and the
+// pressure P in atmospheres, or −1 when P is exactly 0.
+double Calcula_Volumen(double moles, double constante, double kelvin, double atmosferas);
 
 // The reciprocal of VolumenMolar, computed through powers of ten; 0 when the volume is 0.
 double Factor_ppm();
 
-// ppm by volume of a gas (a name of the table or a molecular weight) to mg/m³. Throws when the
-// conversion is asked for without a valid gas volume.
-double Convierte_ppm(double ppm, std::string_view gas);
+// A concentration in ppm by volume of a gas (a name of the table or a molecular weight) to mg/m³.
+// Throws when the conversion is asked for without a valid gas volume.
+double Convierte_ppm(double concentracion, std::string_view gas);
 
 // The annual mass in grams per year from mg/m³, m/s, hours per year and the diameter in m.
 double Calcular_masa(double dMasa, double dVelocidad, double dTiempo, double dDiametro);

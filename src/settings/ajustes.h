@@ -32,7 +32,7 @@ using ValoresGas = std::array<std::string, 4>;
 
 // What the file says of each value, in the same order, on the comment line before its key: the
 // captions of the dialog's labels, and what it passes to Guarda_Cambios. UTF-8.
-inline constexpr std::array<std::string_view, 4> Descripciones_Gases = {
+inline constexpr std::array<const char*, 4> Descripciones_Gases = {
     "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
     "Número de mol-gramos del gas.",
     "Grados Kelvin",
@@ -42,6 +42,9 @@ inline constexpr std::array<std::string_view, 4> Descripciones_Gases = {
 // Fills the entries whose keys the gas section "[GASES IDEALES]" of "dat" holds; the others keep
 // their texts. A missing or unreadable file leaves every entry as it was. Never throws.
 void Lee_Valores_Gases(ValoresGas&) noexcept;
+
+// The same reading from a settings file at any path (the batch program's --dat).
+void Lee_Valores_Gases(const std::filesystem::path& ruta, ValoresGas&) noexcept;
 
 // Rewrites the gas section of "dat" with the four descriptions and values, through "dattemp.tmp"
 // and the backup "dat.die". A failure goes to the error log; the caller is never told.

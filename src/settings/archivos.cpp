@@ -239,10 +239,15 @@ void Archivo::Vacia_Bufer() {
 }
 
 void Archivo::Escribe(std::string_view bytes) {
+    Escribe(bytes, {});
+}
+
+void Archivo::Escribe(std::string_view bytes, std::string_view mas) {
     Antes(Operacion::Escribe, ruta_);
     if (manija_ == Sin_Manija || !escritura_) Falla(std::errc::bad_file_descriptor);
     if (bufer_.capacity() < Tamano_Bufer) bufer_.reserve(2 * Tamano_Bufer);
     bufer_.append(bytes);
+    bufer_.append(mas);
     if (bufer_.size() >= Tamano_Bufer) Vacia_Bufer();
 }
 

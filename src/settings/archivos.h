@@ -103,6 +103,8 @@ class Archivo {
     void Vuelve(const Marca&);
 
     void Escribe(std::string_view bytes);
+    // The two, one after the other, as one Escribe operation.
+    void Escribe(std::string_view bytes, std::string_view mas);
 
     // Writes out what is buffered and flushes the file to the disk.
     void Sincroniza();

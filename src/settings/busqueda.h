@@ -17,8 +17,9 @@ class Busqueda {
         hallado_ = false;
     }
 
-    // Takes the next piece of the line; true once the text has been found in the line so far.
-    bool Mira(std::string_view trozo) {
+    // Takes the next piece of the line (`ultimo`: the line's last); true once the text has been
+    // found in the line so far.
+    bool Mira(std::string_view trozo, bool ultimo) {
         if (hallado_ || texto_.empty()) return hallado_ = true;
         const std::size_t solape = texto_.size() - 1;
         if (!cola_.empty()) {
@@ -27,6 +28,8 @@ class Busqueda {
             hallado_ = junta.find(texto_) != std::string::npos;
         }
         if (!hallado_) hallado_ = trozo.find(texto_) != std::string_view::npos;
+        // Nothing comes after the last piece: no tail to keep (the usual case, a short line).
+        if (hallado_ || ultimo) return hallado_;
         if (trozo.size() >= solape) {
             cola_.assign(trozo.substr(trozo.size() - solape));
         } else {

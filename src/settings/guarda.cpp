@@ -63,32 +63,26 @@ std::string Lineas_De_Gases(const std::array<std::string, 4>& descripciones,
 }
 
 // Writes one piece of a line of the old file as it stood; the last piece of the line with the
-// line end every written line gets. `linea` is scratch room, kept from line to line.
-void Copia_Trozo(Archivo& nuevo, const Archivo::Trozo& trozo, std::string& linea) {
-    if (!trozo.fin) {
-        nuevo.Escribe(trozo.bytes);
-        return;
-    }
-    linea.assign(trozo.bytes);
-    linea += formato::Fin_Linea;
-    nuevo.Escribe(linea);
+// line end every written line gets.
+void Copia_Trozo(Archivo& nuevo, const Archivo::Trozo& trozo) {
+    nuevo.Escribe(trozo.bytes, trozo.fin ? formato::Fin_Linea : std::string_view());
 }
 
 // Copies the rest of the old file, line by line.
-void Copia_Resto(Archivo& viejo, Archivo& nuevo, std::string& linea) {
+void Copia_Resto(Archivo& viejo, Archivo& nuevo) {
     Archivo::Trozo trozo;
     while (viejo.Lee_Trozo(trozo))
-        Copia_Trozo(nuevo, trozo, linea);
+        Copia_Trozo(nuevo, trozo);
 }
 
 // Copies the head of the old file up to and with the gas section line; false when the file
 // has none (then all of it has been copied).
-bool Copia_Cabeza(Archivo& viejo, Archivo& nuevo, std::string& linea) {
+bool Copia_Cabeza(Archivo& viejo, Archivo& nuevo) {
     Busqueda gases(formato::Seccion_Gases);
     Archivo::Trozo trozo;
     while (viejo.Lee_Trozo(trozo)) {
-        gases.Mira(trozo.bytes);
-        Copia_Trozo(nuevo, trozo, linea);
+        gases.Mira(trozo.bytes, trozo.fin);
+        Copia_Trozo(nuevo, trozo);
         if (!trozo.fin) continue;
         if (gases.Hallado()) return true;
         gases.Nueva_Linea();
@@ -106,10 +100,10 @@ bool Salta_Seccion(Archivo& viejo, Archivo::Trozo& trozo) {
         if (!viejo.Lee_Trozo(trozo)) return false;
         if (!trozo.bytes.empty() && trozo.bytes.front() == formato::Abre_Seccion) return true;
         enlaces.Nueva_Linea();
-        if (enlaces.Mira(trozo.bytes)) return true;
+        if (enlaces.Mira(trozo.bytes, trozo.fin)) return true;
         while (!trozo.fin) {
             if (!viejo.Lee_Trozo(trozo)) return false;
-            if (enlaces.Mira(trozo.bytes)) {
+            if (enlaces.Mira(trozo.bytes, trozo.fin)) {
                 // Named late in a long line whose first pieces are gone: that line is read
                 // again from its start.
                 viejo.Vuelve(inicio);
@@ -125,14 +119,13 @@ bool Salta_Seccion(Archivo& viejo, Archivo::Trozo& trozo) {
 // Only a piece of a line is held at a time, whatever the length of the lines.
 void Reescribe(Archivo& viejo, Archivo& nuevo, const std::array<std::string, 4>& descripciones,
                const std::array<std::string, 4>& valores) {
-    std::string linea;
-    const bool hay_seccion = Copia_Cabeza(viejo, nuevo, linea);
+    const bool hay_seccion = Copia_Cabeza(viejo, nuevo);
     nuevo.Escribe(Lineas_De_Gases(descripciones, valores, !hay_seccion));
     Archivo::Trozo trozo;
     if (!hay_seccion || !Salta_Seccion(viejo, trozo)) return;
     nuevo.Escribe(formato::Fin_Linea);
-    Copia_Trozo(nuevo, trozo, linea);
-    Copia_Resto(viejo, nuevo, linea);
+    Copia_Trozo(nuevo, trozo);
+    Copia_Resto(viejo, nuevo);
 }
 
 // A file is read-only when its owner's write bit is clear (what "chmod -w" and the read-only

@@ -83,7 +83,7 @@ bool Busca_Seccion(Archivo& archivo) {
     Busqueda gases(formato::Seccion_Gases);
     Archivo::Trozo trozo;
     while (archivo.Lee_Trozo(trozo)) {
-        gases.Mira(trozo.bytes);
+        gases.Mira(trozo.bytes, trozo.fin);
         if (!trozo.fin) continue;
         if (gases.Hallado()) return true;
         gases.Nueva_Linea();
@@ -107,11 +107,17 @@ void Lee_Seccion(Archivo& archivo, ValoresGas& valores) {
 }  // namespace
 
 void Lee_Valores_Gases(ValoresGas& valores) noexcept {
+    try {
+        Lee_Valores_Gases(Ruta_Programa(Nombre_Ajustes), valores);
+    } catch (...) {
+    }
+}
+
+void Lee_Valores_Gases(const std::filesystem::path& ruta, ValoresGas& valores) noexcept {
     // A file that exists but cannot be opened or read (no permission, a read error), or that is
     // not a regular file (a FIFO, a device: never opened in a way that waits), counts as a
     // missing one: the entries keep the texts they came with, and nothing reaches the callers.
     try {
-        auto ruta = Ruta_Programa(Nombre_Ajustes);
         if (!archivos::Existe(ruta)) return;
         ValoresGas leidos = valores;
         auto archivo = archivos::Abre_Lectura(ruta);

@@ -41,18 +41,17 @@ constexpr std::optional<QRgb> Texto_Escritorio = std::nullopt;
 
 // The labels are auto-size: each takes the size of its caption, and one that wraps keeps its
 // width and grows in height. Value field i has description lblTipoValores(i) and unit
-// lblUnidad(i). The descriptions are also what a save writes before each key of the settings
-// file, so they are part of its format and stay exactly as they are.
+// lblUnidad(i). The descriptions are the settings file's own (what a save writes before each
+// key), so they come from the settings store.
 constexpr comun::Rotulo Rotulos_Tipo[frmValoresConversion::Campos] = {
-    {"lblTipoValores", 0,
-     "Valor de R constante universal de los gases = 0.08205746 (l · atm)/(°K · mol)",
-     Twips(120, 120, 3420, 390), Negro, Letra::Normal, Medida::Justa, true},
-    {"lblTipoValores", 1, "Número de mol-gramos del gas.", Twips(120, 1200, 3600, 195), Negro,
-     Letra::Normal, Medida::Justa, true},
-    {"lblTipoValores", 2, "Grados Kelvin", Twips(120, 1920, 990, 195), Negro, Letra::Normal,
+    {"lblTipoValores", 0, Descripciones_Gases[0], Twips(120, 120, 3420, 390), Negro, Letra::Normal,
+     Medida::Justa, true},
+    {"lblTipoValores", 1, Descripciones_Gases[1], Twips(120, 1200, 3600, 195), Negro, Letra::Normal,
+     Medida::Justa, true},
+    {"lblTipoValores", 2, Descripciones_Gases[2], Twips(120, 1920, 990, 195), Negro, Letra::Normal,
      Medida::Justa},
-    {"lblTipoValores", 3, "Presión en atmósferas", Twips(120, 2520, 1560, 195), Negro,
-     Letra::Normal, Medida::Justa},
+    {"lblTipoValores", 3, Descripciones_Gases[3], Twips(120, 2520, 1560, 195), Negro, Letra::Normal,
+     Medida::Justa},
 };
 
 constexpr comun::Rotulo Rotulos_Unidad[frmValoresConversion::Campos] = {
@@ -282,13 +281,8 @@ void frmValoresConversion::imgOk_Click() {
         descripciones[i] = lblTipoValores[i]->text().toStdString();
         valores[i] = Valor_A_Guardar(static_cast<Indice>(i));
     }
-    try {
-        Guarda_Cambios(descripciones, valores);
-    } catch (...) {
-        // The save reports its own failures; anything else that escapes it goes to the log
-        // too, and the volume is reloaded all the same.
-        Escribe_Error({});
-    }
+    // The save never throws: it logs its own failures, and the volume is reloaded all the same.
+    Guarda_Cambios(descripciones, valores);
     Carga_Valores_Iniciales();
 }
 

@@ -1,0 +1,188 @@
+// emisiones-lote: the command line over lote::Ejecuta.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "lote/lote.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// The folder of the executable, where "dat" lives beside the wizard.
+std::filesystem::path Directorio_Del_Programa(const char* argv0) {
+#ifdef _WIN32
+    std::wstring ruta(32768, L'\0');
+    DWORD largo = GetModuleFileNameW(nullptr, ruta.data(), static_cast<DWORD>(ruta.size()));
+    if (largo > 0 && largo < ruta.size()) {
+        ruta.resize(largo);
+        return std::filesystem::path(ruta).parent_path();
+    }
+#else
+    std::error_code error;
+    auto propio = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) return propio.parent_path();
+#endif
+    std::error_code error_absoluto;
+    auto absoluto = std::filesystem::absolute(argv0, error_absoluto);
+    return error_absoluto ? std::filesystem::path(".") : absoluto.parent_path();
+}
+
+std::optional<char> Caracter(const std::string& texto, const char* opcion, const char* uno,
+                             const char* otro) {
+    if (texto.empty()) return std::nullopt;
+    if (texto == uno || texto == otro) return texto[0];
+    throw lote::Error_Entrada(std::string(opcion) + " admite «" + uno + "» o «" + otro + "», no «" +
+                              texto + "»");
+}
+
+std::optional<lote::Codificacion> Codificacion(const std::string& texto, const char* opcion,
+                                               bool con_bom) {
+    if (texto.empty()) return std::nullopt;
+    std::string minusculas;
+    for (char c : texto)
+        minusculas += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (minusculas == "utf-8" || minusculas == "utf8") return lote::Codificacion::Utf8;
+    if (con_bom && (minusculas == "utf-8-bom" || minusculas == "utf8-bom")) {
+        return lote::Codificacion::Utf8_Bom;
+    }
+    if (minusculas == "windows-1252" || minusculas == "cp1252" || minusculas == "1252") {
+        return lote::Codificacion::Windows_1252;
+    }
+    throw lote::Error_Entrada(std::string(opcion) + " admite utf-8" +
+                              (con_bom ? ", utf-8-bom" : "") + " o windows-1252, no «" + texto +
+                              "»");
+}
+
+// CLI11's messages are English; the user reads one Spanish line.
+std::string Mensaje(const CLI::ParseError& fallo) {
+    std::string ingles = fallo.what();
+    std::string antes = ingles.substr(0, ingles.find(':'));
+    std::string despues;
+    if (auto dos_puntos = ingles.rfind(": "); dos_puntos != std::string::npos) {
+        despues = ingles.substr(dos_puntos + 2);
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&fallo)) {
+        return "falta el archivo de entrada (o «-» para la entrada estándar)";
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&fallo)) return "argumento de más: " + despues;
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&fallo)) {
+        return "a " + antes + " le falta su valor";
+    }
+    return "opciones no válidas (" + ingles + ")";
+}
+
+int Principal(int argc, char** argv) {
+    CLI::App app(
+        "Calcula un inventario de emisiones entero: cada fila del CSV (una fuente y un\n"
+        "contaminante) con las fórmulas del asistente.",
+        "emisiones-lote");
+    auto formato = app.get_formatter();
+    formato->label("Usage", "Uso");
+    formato->label("OPTIONS", "OPCIONES");
+    formato->label("Positionals", "Argumentos");
+    formato->label("REQUIRED", "(obligatorio)");
+    formato->column_width(30);
+    app.option_defaults()->group("Opciones");
+    app.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+    app.set_version_flag("--version", lote::Version(), "Muestra la versión y termina");
+
+    std::string entrada;
+    std::string salida;
+    std::string dat;
+    std::string separador;
+    std::string decimal;
+    std::string codificacion;
+    std::string separador_salida;
+    std::string decimal_salida;
+    std::string codificacion_salida;
+    bool silencioso = false;
+    app.add_option("ENTRADA", entrada, "El CSV de entrada («-»: la entrada estándar)")
+        ->required()
+        ->type_name("");
+    app.add_option("-o,--salida", salida,
+                   "Resultados: .csv, o .xlsx (sin ella: la salida estándar)")
+        ->type_name("SALIDA");
+    app.add_option("--dat", dat, "Archivo de ajustes (sin ella: el dat junto al programa)")
+        ->type_name("RUTA");
+    app.add_option("--separador", separador, "Separador de la entrada: ; o ,")->type_name("SEP");
+    app.add_option("--decimal", decimal, "Separador decimal de la entrada: , o .")
+        ->type_name("MARCA");
+    app.add_option("--codificacion", codificacion, "De la entrada: utf-8 o windows-1252")
+        ->type_name("COD");
+    app.add_option("--separador-salida", separador_salida, "Separador de la salida: ; o ,")
+        ->type_name("SEP");
+    app.add_option("--decimal-salida", decimal_salida, "Separador decimal de la salida: , o .")
+        ->type_name("MARCA");
+    app.add_option("--codificacion-salida", codificacion_salida, "utf-8, utf-8-bom o windows-1252")
+        ->type_name("COD");
+    app.add_flag("-q,--silencioso", silencioso, "Sin la línea de progreso");
+    app.footer(
+        "Sin las opciones de la entrada se reconocen su codificación, su separador y su\n"
+        "separador decimal; la salida toma los de la entrada.\n"
+        "\n"
+        "Columnas de la entrada, por su nombre en la cabecera y en cualquier orden:\n"
+        "  fuente (texto), ruta (ppm o mg/m3), concentracion, gas (SO2, NOx, CO, CO2 o un\n"
+        "  peso molecular; en la ruta ppm), velocidad (m/s), diametro (m), horas (h/año) y,\n"
+        "  para condiciones propias de la fila, temperatura (K) o temperatura_c (°C) y\n"
+        "  presion (atm). R y moles vienen siempre del archivo de ajustes.\n"
+        "Columnas añadidas: volumen_molar, concentracion_mg_m3, masa_g_año, masa_kg_año,\n"
+        "  masa_t_año y error.\n"
+        "Estado de salida: 0 todas las filas calculadas; 1 alguna fila con error; 2 la\n"
+        "  entrada, las opciones, el archivo de ajustes o la salida no se pueden usar.");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& ayuda_o_version) {
+        return app.exit(ayuda_o_version);
+    } catch (const CLI::ParseError& fallo) {
+        std::cerr << "emisiones-lote: " << Mensaje(fallo) << " (vea emisiones-lote --help)\n";
+        return lote::Salida_Fallo;
+    }
+
+    lote::Opciones opciones;
+    try {
+        opciones.entrada = std::filesystem::u8path(entrada);
+        if (!salida.empty()) opciones.salida = std::filesystem::u8path(salida);
+        if (!dat.empty()) opciones.dat = std::filesystem::u8path(dat);
+        opciones.separador = Caracter(separador, "--separador", ";", ",");
+        opciones.decimal = Caracter(decimal, "--decimal", ",", ".");
+        opciones.codificacion = Codificacion(codificacion, "--codificacion", false);
+        opciones.separador_salida = Caracter(separador_salida, "--separador-salida", ";", ",");
+        opciones.decimal_salida = Caracter(decimal_salida, "--decimal-salida", ",", ".");
+        opciones.codificacion_salida =
+            Codificacion(codificacion_salida, "--codificacion-salida", true);
+        opciones.silencioso = silencioso;
+    } catch (const std::exception& fallo) {
+        std::cerr << "emisiones-lote: " << fallo.what() << " (vea emisiones-lote --help)\n";
+        return lote::Salida_Fallo;
+    }
+    if (opciones.separador && opciones.decimal && *opciones.separador == *opciones.decimal) {
+        std::cerr << "emisiones-lote: el separador y el decimal no pueden ser el mismo carácter\n";
+        return lote::Salida_Fallo;
+    }
+    return lote::Ejecuta(opciones, Directorio_Del_Programa(argv[0]), std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Principal(argc, argv);
+    } catch (const std::exception& fallo) {
+        std::fputs("emisiones-lote: ", stderr);
+        std::fputs(fallo.what(), stderr);
+        std::fputs("\n", stderr);
+    } catch (...) {
+        std::fputs("emisiones-lote: fallo inesperado\n", stderr);
+    }
+    return lote::Salida_Fallo;
+}

@@ -1,0 +1,244 @@
+#include "lote/salida.h"
+
+#include <csv.h>
+#include <xlsxwriter.h>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "lote/celdas.h"
+#include "settings/texto1252.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace lote {
+
+namespace {
+
+constexpr std::size_t Tamano_Bufer = 1 << 16;
+
+class Csv final : public Escritor {
+  public:
+    Csv(const std::filesystem::path& ruta, const Forma_Csv& forma) : forma_(forma) {
+        if (!ruta.empty()) {
+            archivo_ = archivos::Abre_Escritura(ruta);
+        } else {
+#ifdef _WIN32
+            _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        }
+        bufer_.reserve(Tamano_Bufer * 2);
+        if (forma_.codificacion == Codificacion::Utf8_Bom) bufer_ += "\xEF\xBB\xBF";
+    }
+
+    void Cabecera(const std::vector<std::string>& nombres, const std::vector<Columna>&) override {
+        for (std::size_t i = 0; i < nombres.size(); ++i)
+            Campo(nombres[i], i == 0);
+        Fin_Linea();
+    }
+
+    void Fila(const Fila_Salida& fila) override {
+        for (std::size_t i = 0; i < fila.celdas.size(); ++i)
+            Campo(fila.celdas[i].texto, i == 0);
+        Fin_Linea();
+    }
+
+    void Termina() override {
+        Vacia();
+        if (archivo_.Abierto()) {
+            archivo_.Sincroniza();
+            archivo_.Cierra();
+        } else if (std::fflush(stdout) != 0) {
+            throw Error_Entrada("no se puede escribir en la salida estándar");
+        }
+    }
+
+  private:
+    void Campo(const std::string& utf8, bool primero) {
+        if (!primero) bufer_ += forma_.separador;
+        std::string_view texto = utf8;
+        std::string codificado;
+        if (forma_.codificacion == Codificacion::Windows_1252 && !Es_Ascii(texto)) {
+            codificado = A_1252(texto);
+            texto = codificado;
+        }
+        // Quotes only where a reader needs them: the separator, a quote, a line end, or blanks
+        // at an end, which a reader would trim.
+        bool comillas = !texto.empty() && (texto.front() == ' ' || texto.front() == '\t' ||
+                                           texto.back() == ' ' || texto.back() == '\t');
+        for (char c : texto) {
+            if (c == '"' || c == '\r' || c == '\n' || c == forma_.separador) comillas = true;
+        }
+        if (!comillas) {
+            bufer_ += texto;
+            return;
+        }
+        std::size_t antes = bufer_.size();
+        std::size_t cabe = texto.size() * 2 + 2;
+        bufer_.resize(antes + cabe);
+        std::size_t escritos = csv_write2(bufer_.data() + antes, cabe, texto.data(), texto.size(),
+                                          static_cast<unsigned char>('"'));
+        bufer_.resize(antes + escritos);
+    }
+
+    void Fin_Linea() {
+        bufer_ += "\r\n";
+        if (bufer_.size() >= Tamano_Bufer) Vacia();
+    }
+
+    void Vacia() {
+        if (bufer_.empty()) return;
+        if (archivo_.Abierto()) {
+            archivo_.Escribe(bufer_);
+        } else if (std::fwrite(bufer_.data(), 1, bufer_.size(), stdout) != bufer_.size()) {
+            throw Error_Entrada("no se puede escribir en la salida estándar");
+        }
+        bufer_.clear();
+    }
+
+    Forma_Csv forma_;
+    archivos::Archivo archivo_;
+    std::string bufer_;
+};
+
+// The header of a column in the workbook: its name with its unit.
+std::string Con_Unidad(const std::string& nombre, std::string_view unidad) {
+    if (unidad.empty() || Normaliza_Cabecera(nombre).con_unidad) return nombre;
+    return nombre + " (" + std::string(unidad) + ")";
+}
+
+class Xlsx final : public Escritor {
+  public:
+    Xlsx(const std::filesystem::path& ruta, const Documento& documento) {
+        lxw_workbook_options opciones{};
+        opciones.constant_memory = LXW_TRUE;
+        opciones.use_zip64 = LXW_TRUE;
+        ruta_ = Texto_Ruta(ruta);
+        libro_ = workbook_new_opt(ruta_.c_str(), &opciones);
+        if (!libro_) throw Error_Entrada("no se puede crear la hoja de cálculo");
+        negrita_ = workbook_add_format(libro_);
+        format_set_bold(negrita_);
+        hoja_ = workbook_add_worksheet(libro_, "Resultados");
+        auto* valores = workbook_add_worksheet(libro_, "Valores");
+        if (!hoja_ || !valores) throw Error_Entrada("no se puede crear la hoja de cálculo");
+        Escribe_Valores(valores, documento);
+    }
+
+    ~Xlsx() override {
+        // A workbook that was not finished leaves no file of its own behind: closing it writes
+        // the (partial) file, which the caller's temporary file holds and removes.
+        if (libro_) workbook_close(libro_);
+    }
+    Xlsx(const Xlsx&) = delete;
+    Xlsx& operator=(const Xlsx&) = delete;
+
+    bool Quiere_Numeros() const override { return true; }
+
+    void Cabecera(const std::vector<std::string>& nombres,
+                  const std::vector<Columna>& columnas) override {
+        for (std::size_t i = 0; i < nombres.size(); ++i) {
+            std::string_view unidad;
+            if (i < columnas.size()) {
+                unidad = Unidad_Columna(columnas[i]);
+            } else {
+                unidad = Unidades_Resultado[i - columnas.size()];
+            }
+            Revisa(worksheet_write_string(hoja_, 0, Columna_Xlsx(i),
+                                          Con_Unidad(nombres[i], unidad).c_str(), negrita_));
+        }
+        fila_ = 1;
+    }
+
+    void Fila(const Fila_Salida& fila) override {
+        if (fila_ >= LXW_ROW_MAX) {
+            throw Error_Entrada("una hoja XLSX no admite más de " +
+                                std::to_string(LXW_ROW_MAX - 1) +
+                                " filas de datos; pida una salida CSV");
+        }
+        for (std::size_t i = 0; i < fila.celdas.size(); ++i) {
+            const Celda& celda = fila.celdas[i];
+            if (celda.numero) {
+                Revisa(
+                    worksheet_write_number(hoja_, fila_, Columna_Xlsx(i), *celda.numero, nullptr));
+            } else if (!celda.texto.empty()) {
+                Revisa(worksheet_write_string(hoja_, fila_, Columna_Xlsx(i), celda.texto.c_str(),
+                                              nullptr));
+            }
+        }
+        ++fila_;
+    }
+
+    void Termina() override {
+        lxw_error error = workbook_close(std::exchange(libro_, nullptr));
+        if (error != LXW_NO_ERROR) {
+            throw Error_Entrada(std::string("no se puede escribir la hoja de cálculo: ") +
+                                lxw_strerror(error));
+        }
+    }
+
+  private:
+    static lxw_col_t Columna_Xlsx(std::size_t i) {
+        if (i >= LXW_COL_MAX) throw Error_Entrada("demasiadas columnas para una hoja XLSX");
+        return static_cast<lxw_col_t>(i);
+    }
+
+    static void Revisa(lxw_error error) {
+        if (error != LXW_NO_ERROR) {
+            throw Error_Entrada(std::string("no se puede escribir la hoja de cálculo: ") +
+                                lxw_strerror(error));
+        }
+    }
+
+    void Escribe_Valores(lxw_worksheet* hoja, const Documento& documento) {
+        lxw_row_t fila = 0;
+        auto texto = [&](const std::string& clave, const std::string& valor) {
+            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
+            Revisa(worksheet_write_string(hoja, fila, 1, valor.c_str(), nullptr));
+            ++fila;
+        };
+        auto numero = [&](const std::string& clave, const std::string& como_texto,
+                          std::optional<double> valor) {
+            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
+            if (valor) {
+                Revisa(worksheet_write_number(hoja, fila, 1, *valor, nullptr));
+            } else {
+                Revisa(worksheet_write_string(hoja, fila, 1, como_texto.c_str(), nullptr));
+            }
+            ++fila;
+        };
+        texto("programa", documento.version);
+        texto("entrada", documento.entrada);
+        if (const Valores_Dat* dat = documento.dat) {
+            texto("archivo de ajustes", Texto_Ruta(dat->ruta));
+            numero("R ((l · atm)/(K · mol))", dat->textos[0], dat->R);
+            numero("moles", dat->textos[1], dat->n);
+            numero("temperatura (K)", dat->textos[2], dat->T);
+            numero("presion (atm)", dat->textos[3], dat->P);
+        }
+        worksheet_set_column(hoja, 0, 0, 24, nullptr);
+        worksheet_set_column(hoja, 1, 1, 40, nullptr);
+    }
+
+    std::string ruta_;
+    lxw_workbook* libro_ = nullptr;
+    lxw_worksheet* hoja_ = nullptr;
+    lxw_format* negrita_ = nullptr;
+    lxw_row_t fila_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Escritor> Escritor_Csv(const std::filesystem::path& ruta, const Forma_Csv& forma) {
+    return std::make_unique<Csv>(ruta, forma);
+}
+
+std::unique_ptr<Escritor> Escritor_Xlsx(const std::filesystem::path& ruta,
+                                        const Documento& documento) {
+    return std::make_unique<Xlsx>(ruta, documento);
+}
+
+}  // namespace lote
