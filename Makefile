@@ -7,7 +7,7 @@ PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins 
             xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox fonts-dejavu-core \
             fonts-wine valgrind clang-tidy clang-format \
             pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev python3-openpyxl \
-            libxcb1-dev libxcb-damage0-dev qt6-translations-l10n
+            libxcb1-dev libxcb-damage0-dev libfontconfig-dev qt6-translations-l10n
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
 FUZZ_SEGUNDOS ?= 60
