@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #if defined(EMISIONES_X11) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -24,13 +25,20 @@ xcb_connection_t* Conexion_X() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// An X reply, which the caller owns and frees with free().
+template <class T>
+using Respuesta = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Respuesta<T> Toma(T* respuesta) {
+    return Respuesta<T>(respuesta, &std::free);
+}
+
 xcb_atom_t Atomo(xcb_connection_t* conexion, const char* nombre) {
-    xcb_intern_atom_reply_t* respuesta = xcb_intern_atom_reply(
+    const auto respuesta = Toma(xcb_intern_atom_reply(
         conexion, xcb_intern_atom(conexion, 0, static_cast<uint16_t>(std::strlen(nombre)), nombre),
-        nullptr);
-    const xcb_atom_t atomo = respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(respuesta);
-    return atomo;
+        nullptr));
+    return respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_window_t Raiz(xcb_connection_t* conexion) {
@@ -61,20 +69,19 @@ std::optional<QMargins> Bordes(QWidget& ventana) {
     if (!conexion || !ventana.internalWinId()) return std::nullopt;
     const xcb_atom_t extensiones = Atomo(conexion, "_NET_FRAME_EXTENTS");
     if (extensiones == XCB_ATOM_NONE) return std::nullopt;
-    xcb_get_property_reply_t* respuesta = xcb_get_property_reply(
+    const auto respuesta = Toma(xcb_get_property_reply(
         conexion,
         xcb_get_property(conexion, 0, static_cast<xcb_window_t>(ventana.internalWinId()),
                          extensiones, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    std::optional<QMargins> bordes;
-    if (respuesta && respuesta->format == 32 && xcb_get_property_value_length(respuesta) == 16) {
-        // Left, right, top, bottom.
-        const auto* valor = static_cast<const uint32_t*>(xcb_get_property_value(respuesta));
-        bordes = QMargins(static_cast<int>(valor[0]), static_cast<int>(valor[2]),
-                          static_cast<int>(valor[1]), static_cast<int>(valor[3]));
+        nullptr));
+    if (!respuesta || respuesta->format != 32 ||
+        xcb_get_property_value_length(respuesta.get()) != 16) {
+        return std::nullopt;
     }
-    std::free(respuesta);
-    return bordes;
+    // Left, right, top, bottom.
+    const auto* valor = static_cast<const uint32_t*>(xcb_get_property_value(respuesta.get()));
+    return QMargins(static_cast<int>(valor[0]), static_cast<int>(valor[2]),
+                    static_cast<int>(valor[1]), static_cast<int>(valor[3]));
 }
 
 void Envia_Pedidos() {
