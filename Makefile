@@ -3,11 +3,18 @@
 # `make fuzz` runs each libFuzzer target for FUZZ_SEGUNDOS seconds (with FUZZ_TRABAJOS parallel
 # processes); `make bench` runs the benchmarks on the release build.
 
-PAQUETES := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
-            xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox fonts-dejavu-core \
-            fonts-wine valgrind clang-tidy clang-format \
-            pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev python3-openpyxl \
-            libxcb1-dev libxcb-damage0-dev libfontconfig-dev qt6-translations-l10n
+# What building and running the programs need: all that `make install` installs.
+PAQUETES_PROGRAMA := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins \
+                     libgl-dev fonts-dejavu-core fonts-wine \
+                     pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev \
+                     libxcb1-dev libfontconfig-dev qt6-translations-l10n
+# Besides, for the tests and the checks.
+PAQUETES := $(PAQUETES_PROGRAMA) \
+            xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox \
+            valgrind clang-tidy clang-format desktop-file-utils \
+            python3-openpyxl libxcb-damage0-dev
+# The screen-reader test reads the accessibility tree over AT-SPI on a private session bus.
+PAQUETES += at-spi2-core python3-pyatspi dbus-daemon
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
 
 FUZZ_SEGUNDOS ?= 60
@@ -16,7 +23,7 @@ FUZZ_TRABAJOS ?= 1
 # nothing and the save target runs about ten times faster.
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
-.PHONY: all deps deps-fuzz configure build build-asan run test fuzz bench install uninstall clean
+.PHONY: all deps deps-programa deps-fuzz configure build build-asan run test fuzz bench install uninstall clean
 
 all: build
 
@@ -36,6 +43,9 @@ endef
 
 deps:
 	$(call instala,$(PAQUETES))
+
+deps-programa:
+	$(call instala,$(PAQUETES_PROGRAMA))
 
 deps-fuzz:
 	$(call instala,$(PAQUETES_FUZZ))
@@ -88,17 +98,23 @@ bench: deps
 	./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE)
 
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
-# with its settings file, a launcher on the PATH, the menu entry and the icon.
-PREFIX ?=
-install: deps
-	cmake --preset release $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX))
-	cmake --build --preset release
-	cmake --install build-release
+# with its settings file, a launcher on the PATH, the menu entry and the icon. It installs only
+# the packages that building and running need, and builds in build-install/ only what it installs
+# (no tests, benchmarks or fuzz replays).
+PREFIX ?= $(HOME)/.local
+install: deps-programa
+	cmake --preset install -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build --preset install
+	cmake --install build-install
 
-# Removes what the install put in place; the saved settings file and the log stay.
+# Runs the uninstall script that the install put in the program directory, which removes what
+# the install put in place from its list beside it: no build tree needed. The saved settings
+# file and the log stay.
 uninstall:
-	@test -f build-release/install_manifest.txt || { echo "Nothing installed from this tree."; exit 1; }
-	xargs -d '\n' rm -fv < build-release/install_manifest.txt
+	@for d in "$(PREFIX)"/lib/emisiones "$(PREFIX)"/lib/*/emisiones; do \
+	  if [ -f "$$d/desinstala" ]; then exec sh "$$d/desinstala"; fi; \
+	done; \
+	echo "No emisiones install under $(PREFIX)."; exit 1
 
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-release build-fuzz build-install

@@ -46,3 +46,20 @@ if(TARGET emisiones-lote)
     install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/emisiones-lote
             DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endif()
+
+# The uninstall, which needs neither the sources nor this build: a script in the program
+# directory removes the files named in instalados.txt beside it. The list is written by the last
+# install rule of the project (deferred to the end of the configuration, so any rule added later,
+# here or in a subdirectory, comes before it) from the files the install has put in place. The
+# settings file is copied, not installed, so it is not in the list and stays, as the log does.
+file(RELATIVE_PATH EMISIONES_HASTA_PREFIJO "/${EMISIONES_DIR_PROGRAMA}" "/")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/desinstala.sh.in
+               ${PROJECT_BINARY_DIR}/packaging/desinstala @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/desinstala
+        DESTINATION "${EMISIONES_DIR_PROGRAMA}")
+function(emisiones_escribe_lista_de_instalados)
+    install(CODE "
+        set(EMISIONES_DIR_PROGRAMA \"${EMISIONES_DIR_PROGRAMA}\")
+        include(\"${PROJECT_SOURCE_DIR}/cmake/lista_instalados.cmake\")")
+endfunction()
+cmake_language(DEFER CALL emisiones_escribe_lista_de_instalados)
