@@ -322,6 +322,11 @@ void frmMenu::Construye_Marcos() {
         frame->setFrameShape(QFrame::NoFrame);
         Coloca(frame, {Posicion_Diseno[i].x(), Posicion_Diseno[i].y(), 6285, 2655});
         comun::Pon_Colores(frame, Color_Paso, std::nullopt);
+        // Named after its title from the start: a step not yet built has no title label yet.
+        for (const comun::Rotulo& fila : Rotulos_Paso[i]) {
+            if (fila.papel == Papel::Titulo)
+                frame->setAccessibleName(QString::fromUtf8(fila.texto));
+        }
         frame->hide();
         fmePaso[i] = frame;
     }
