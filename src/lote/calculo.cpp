@@ -480,6 +480,7 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
         if (columnas.de_campo[i] == Columna::Resultado_Anterior) continue;
         Celda& celda = fila.celdas[k++];
         celda.numero.reset();
+        celda.de_entrada = nullptr;
         if (i >= registro.campos.size()) {
             celda.texto.clear();
             continue;
@@ -491,12 +492,13 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
                 if (c == forma.decimal_entrada) c = forma.decimal_salida;
             }
         } else {
-            celda.texto = registro.campos[i];
+            celda.de_entrada = &registro.campos[i];
         }
         if (forma.con_numeros) celda.numero = valores[i];
     }
     for (std::size_t r = 0; r < Nombres_Resultado.size(); ++r) {
         fila.celdas[k + r].texto.clear();
+        fila.celdas[k + r].de_entrada = nullptr;
         fila.celdas[k + r].numero.reset();
     }
     if (fila.error) {

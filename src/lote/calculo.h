@@ -81,10 +81,14 @@ struct Valores_Dat {
     static Valores_Dat Lee(const std::filesystem::path& ruta);
 };
 
-// A cell of the output: its text and, for the spreadsheet, its number.
+// A cell of the output: its text (its own, or an input field's as it stands) and, for the
+// spreadsheet, its number.
 struct Celda {
     std::string texto;
+    const std::string* de_entrada = nullptr;
     std::optional<double> numero;
+
+    const std::string& Texto() const { return de_entrada ? *de_entrada : texto; }
 };
 
 // The output row: the copied input cells, then the six result cells.

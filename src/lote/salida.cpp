@@ -2,6 +2,7 @@
 
 #include <csv.h>
 #include <xlsxwriter.h>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -32,6 +33,8 @@ class Csv final : public Escritor {
 #endif
         }
         bufer_.reserve(Tamano_Bufer * 2);
+        for (char c : {'"', '\r', '\n', forma_.separador})
+            Especial_[static_cast<unsigned char>(c)] = true;
         if (forma_.codificacion == Codificacion::Utf8_Bom) bufer_ += "\xEF\xBB\xBF";
     }
 
@@ -43,7 +46,7 @@ class Csv final : public Escritor {
 
     void Fila(const Fila_Salida& fila) override {
         for (std::size_t i = 0; i < fila.celdas.size(); ++i)
-            Campo(fila.celdas[i].texto, i == 0);
+            Campo(fila.celdas[i].Texto(), i == 0);
         Fin_Linea();
     }
 
@@ -70,9 +73,8 @@ class Csv final : public Escritor {
         // at an end, which a reader would trim.
         bool comillas = !texto.empty() && (texto.front() == ' ' || texto.front() == '\t' ||
                                            texto.back() == ' ' || texto.back() == '\t');
-        for (char c : texto) {
-            if (c == '"' || c == '\r' || c == '\n' || c == forma_.separador) comillas = true;
-        }
+        for (char c : texto)
+            comillas |= Especial_[static_cast<unsigned char>(c)];
         if (!comillas) {
             bufer_ += texto;
             return;
@@ -101,6 +103,7 @@ class Csv final : public Escritor {
     }
 
     Forma_Csv forma_;
+    std::array<bool, 256> Especial_{};  // the bytes that make a field need quotes
     archivos::Archivo archivo_;
     std::string bufer_;
 };
@@ -164,8 +167,8 @@ class Xlsx final : public Escritor {
             if (celda.numero) {
                 Revisa(
                     worksheet_write_number(hoja_, fila_, Columna_Xlsx(i), *celda.numero, nullptr));
-            } else if (!celda.texto.empty()) {
-                Revisa(worksheet_write_string(hoja_, fila_, Columna_Xlsx(i), celda.texto.c_str(),
+            } else if (!celda.Texto().empty()) {
+                Revisa(worksheet_write_string(hoja_, fila_, Columna_Xlsx(i), celda.Texto().c_str(),
                                               nullptr));
             }
         }

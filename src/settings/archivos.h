@@ -161,6 +161,9 @@ void Copia(const std::filesystem::path& origen, const std::filesystem::path& des
 // Crea. Where the file system has no hard links it fails with an error for which Sin_Enlaces is
 // true, and the caller copies instead.
 void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino);
+// True for the errors that mean "no hard link here" rather than a failure: compared as portable
+// conditions (cross-device, not permitted, not supported, no such function, too many links), so
+// a platform whose own codes do not map onto these reports one of them itself.
 bool Sin_Enlaces(const std::error_code&);
 
 // Puts origen in the place of destino in one atomic step.

@@ -277,6 +277,20 @@ class Prueba_Lote : public QObject {
         QCOMPARE(corrida.salida, deseado);
     }
 
+    // The output in the form asked for: another separator, decimal mark and encoding; the
+    // numbers of the input columns follow the output's decimal mark.
+    void forma_pedida() {
+        Corrida corrida =
+            Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "--separador-salida", ",",
+                     "--decimal-salida", ".", "--codificacion-salida", "windows-1252"});
+        QCOMPARE(corrida.estado, 0);
+        Tabla esperado =
+            Celdas(QString::fromUtf8(Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"))), u';');
+        QCOMPARE(
+            corrida.salida,
+            Codifica(Texto_Csv(Con_Decimal(esperado, u'.'), u',', false, "\r\n"), Codigo::W1252));
+    }
+
     // Headers as spreadsheet users write them, in another order: the same numbers.
     void cabeceras_toleradas() {
         QString texto = QStringLiteral(
@@ -405,9 +419,20 @@ class Prueba_Lote : public QObject {
         QTest::newRow("opcion desconocida") << bien << QStringList{"--nada"} << fabrica << 2
                                             << "emisiones-lote: argumento de más: --nada (vea "
                                                "emisiones-lote --help)\n";
+        QTest::newRow("punto decimal dicho en un archivo de punto y coma")
+            << (Cabecera + "\r\nx;ppm;100;SO2;10;1;8.760;;;\r\n").toUtf8()
+            << QStringList{"--decimal", "."} << fabrica << 0 << "";
+        QTest::newRow("separador dado")
+            << QByteArray("ruta,concentracion,velocidad,diametro,horas\r\nmg/m3,1,1,1,1\r\n")
+            << QStringList{"--separador", ";"} << fabrica << 2
+            << "emisiones-lote: falta la columna ruta en la cabecera\n";
         QTest::newRow("separador no valido")
             << bien << QStringList{"--separador", "|"} << fabrica << 2
             << "emisiones-lote: --separador admite «;» o «,», no «|» (vea emisiones-lote --help)\n";
+        QTest::newRow("carpeta de salida que no existe")
+            << bien << QStringList{"-o", "no-existe/informe.csv"} << fabrica << 2
+            << "emisiones-lote: no se puede escribir «no-existe/informe.csv»: la carpeta no "
+               "existe\n";
         QTest::newRow("cabecera sin horas")
             << QByteArray("ruta;concentracion;velocidad;diametro\r\nppm;1;1;1\r\n") << QStringList()
             << fabrica << 2 << "emisiones-lote: falta la columna horas en la cabecera\n";

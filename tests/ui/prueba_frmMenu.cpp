@@ -33,13 +33,27 @@ using comun::Pixeles;
 // A started wizard over its own program directory, with or without the shipped settings file.
 class Asistente {
   public:
-    explicit Asistente(bool con_ajustes = true) {
+    explicit Asistente(bool con_ajustes = true, bool visita = true) {
         if (con_ajustes) programa.Escribe("dat", Dat_De_Fabrica());
         VolumenMolar = 0;
         Carga_Valores_Iniciales();
         menu = std::make_unique<frmMenu>();
         menu->show();
         listo = QTest::qWaitForWindowActive(menu.get());
+        if (listo && visita) Visita_Pasos();
+    }
+
+    // The wizard builds each step when it is first shown. The steps are visited as a user
+    // visits them, so that every control is there: the ppm route to step 1 and back, the mg/m3
+    // route to step 2 (which brings step 3) and back, then "ppm a kg" chosen again. The wizard
+    // is left as it started: step 0, "ppm a kg" chosen and focused, every box empty.
+    void Visita_Pasos() const {
+        Siguiente();
+        Atras();
+        Clic(QStringLiteral("Option1"));
+        Siguiente();
+        Atras();
+        Clic(QStringLiteral("Option2"));
     }
 
     template <class T = QWidget>
@@ -115,7 +129,8 @@ class Prueba_frmMenu : public QObject {
     }
     void al_arrancar() {
         QFETCH(bool, con_ajustes);
-        Asistente a(con_ajustes);
+        // As started, before any step but the first has been shown.
+        Asistente a(con_ajustes, false);
         QVERIFY(a.listo);
         QCOMPARE(a.menu->windowTitle(),
                  QStringLiteral("Conversión de Unidades de Concentracion a masa."));
@@ -125,14 +140,19 @@ class Prueba_frmMenu : public QObject {
         QVERIFY(a.Control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
         QVERIFY(!a.Control<QRadioButton>(QStringLiteral("Option1"))->isChecked());
         QCOMPARE(a.Foco(), QStringLiteral("Option2"));
-        QCOMPARE(a.Combo()->currentText(), QString());
-        QCOMPARE(a.Combo()->count(), 4);
 
         const Qt::WindowFlags banderas = a.menu->windowFlags();
         QVERIFY(banderas & Qt::WindowMinimizeButtonHint);
         QVERIFY(banderas & Qt::WindowSystemMenuHint);
         QVERIFY(!(banderas & Qt::WindowMaximizeButtonHint));
         QVERIFY(!a.menu->windowIcon().isNull());
+
+        // The other steps, once shown.
+        a.Visita_Pasos();
+        QCOMPARE(a.Paso(), 0);
+        QCOMPARE(a.Foco(), QStringLiteral("Option2"));
+        QCOMPARE(a.Combo()->currentText(), QString());
+        QCOMPARE(a.Combo()->count(), 4);
 
         for (QPushButton* boton : a.menu->findChildren<QPushButton*>()) {
             QVERIFY2(!boton->isVisibleTo(a.menu.get()), qPrintable(boton->objectName()));
@@ -145,7 +165,7 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(a.Control(QStringLiteral("cmdSiguiente(3)"))->property("text").toString(),
                  QStringLiteral("Iniciar"));
         QCOMPARE(a.Control(QStringLiteral("imgOpcAvan"))->toolTip(),
-                 QStringLiteral("Opciones avanzadas"));
+                 QStringLiteral("Opciones avanzadas (Alt+O)"));
     }
 
     // Every control at its place in twips; a label that fits its text is at least as large as
@@ -272,29 +292,45 @@ class Prueba_frmMenu : public QObject {
         }
     }
 
-    // What a screen reader announces; only the gear shows a tool tip.
+    // What a screen reader announces: the boxes by name, with their units as descriptions; the
+    // images' tool tips show their shortcuts, and the last Next is announced as "Iniciar".
     void nombres_accesibles_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("accesible");
         QTest::addColumn<QString>("consejo");
-        prueba::Fila("ppm", "txtCantid(4)", "Concentración en ppm en volumen", "");
-        prueba::Fila("gas", "Combo1", "Peso molecular o gas", "");
-        prueba::Fila("horas", "txtCantid(3)", "Tiempo de operación horas al año", "");
-        prueba::Fila("resultado", "txtCantid(5)", "Concentración en gramos/año", "");
-        prueba::Fila("atrás", "imgAtras(2)", "Atras", "");
-        prueba::Fila("siguiente", "imgSiguiente(1)", "Siguiente", "");
-        prueba::Fila("iniciar", "imgSiguiente(3)", "Iniciar", "");
-        prueba::Fila("opciones", "imgOpcAvan", "Opciones avanzadas", "Opciones avanzadas");
+        QTest::addColumn<QString>("descripcion");
+        prueba::Fila("ppm", "txtCantid(4)", "Concentración en ppm en volumen", "", "ppmV");
+        prueba::Fila("gas", "Combo1", "Peso molecular o gas", "", "g/mol");
+        prueba::Fila("mg", "txtCantid(0)", "Concentración en miligramos/metro3", "", "mg/m3");
+        prueba::Fila("velocidad", "txtCantid(1)", "Velocidad del flujo en metro/segundo", "",
+                     "m/s");
+        prueba::Fila("diametro", "txtCantid(2)", "Diámetro de la chimenea en metros", "", "m");
+        prueba::Fila("horas", "txtCantid(3)", "Tiempo de operación horas al año", "", "hr/año");
+        prueba::Fila("resultado", "txtCantid(5)", "Concentración en gramos/año", "", "g/año");
+        prueba::Fila("atrás", "imgAtras(2)", "Atras", "Atrás (Alt+Flecha izquierda)", "");
+        prueba::Fila("siguiente", "imgSiguiente(1)", "Siguiente", "Siguiente (Alt+Flecha derecha)",
+                     "");
+        prueba::Fila("iniciar", "imgSiguiente(3)", "Iniciar", "Siguiente (Alt+Flecha derecha)", "");
+        prueba::Fila("opciones", "imgOpcAvan", "Opciones avanzadas", "Opciones avanzadas (Alt+O)",
+                     "");
+        prueba::Fila("paso 0", "fmePaso(0)", "Seleccione la conversión que desea realizar", "", "");
+        prueba::Fila("paso 1", "fmePaso(1)",
+                     "Capture la concentración en Partes Por Millon en Volumen", "", "");
+        prueba::Fila("paso 2", "fmePaso(2)",
+                     "Capture los datos del ducto o chimenea que se solicitan", "", "");
+        prueba::Fila("paso 3", "fmePaso(3)", "Concentración en gramos/año", "", "");
     }
     void nombres_accesibles() {
         QFETCH(QString, nombre);
         QFETCH(QString, accesible);
         QFETCH(QString, consejo);
+        QFETCH(QString, descripcion);
         Asistente a;
         QWidget* control = a.Control(nombre);
         QVERIFY(control);
         QCOMPARE(control->accessibleName(), accesible);
         QCOMPARE(control->toolTip(), consejo);
+        QCOMPARE(control->accessibleDescription(), descripcion);
     }
 
     void letras() {
@@ -691,20 +727,31 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(a.Caja(1)->text(), QStringLiteral("2.5"));
     }
 
-    // The open list with no gas chosen: the first Down marks the first gas.
+    // The open list with no gas chosen, or with a text that is none of its entries (a gas chosen
+    // and then cleared or replaced by a weight): the first Down marks the first gas. A text that
+    // is an entry opens the list on it, whatever gas was chosen before.
     void lista_abierta_data() {
+        QTest::addColumn<int>("elegido");
+        QTest::addColumn<QString>("teclas");
         QTest::addColumn<int>("bajadas");
         QTest::addColumn<QString>("gas");
-        prueba::Fila("una", 1, "SO2");
-        prueba::Fila("dos", 2, "NOx");
-        prueba::Fila("hasta el final", 5, "CO2");
+        prueba::Fila("una", -1, "", 1, "SO2");
+        prueba::Fila("dos", -1, "", 2, "NOx");
+        prueba::Fila("hasta el final", -1, "", 5, "CO2");
+        prueba::Fila("elegido y borrado", 3, "\b\b", 1, "SO2");
+        prueba::Fila("elegido y cambiado por un peso", 3, "\b\b44", 1, "SO2");
+        prueba::Fila("el texto es otra entrada", 3, "\b", 0, "CO");
     }
     void lista_abierta() {
+        QFETCH(int, elegido);
+        QFETCH(QString, teclas);
         QFETCH(int, bajadas);
         QFETCH(QString, gas);
         Asistente a;
         a.Siguiente();
         QComboBox* combo = a.Combo();
+        if (elegido >= 0) a.Elige_Gas(elegido);
+        a.Teclea(combo, teclas);
         combo->setFocus();
         combo->showPopup();
         QWidget* lista = combo->view();

@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -55,6 +57,46 @@ bool Hay_Color(const QImage& imagen, const QRect& zona, QColor color, int margen
     }
     return false;
 }
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white), by their relative
+// luminance in sRGB.
+double Contraste(QColor a, QColor b) {
+    auto canal = [](int valor) {
+        const double c = valor / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminancia = [&canal](QColor color) {
+        return 0.2126 * canal(color.red()) + 0.7152 * canal(color.green()) +
+               0.0722 * canal(color.blue());
+    };
+    const double la = luminancia(a);
+    const double lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A dark desktop scheme for the whole program while it lives: light text on dark grey.
+class Paleta_Oscura {
+  public:
+    Paleta_Oscura() : antes_(QApplication::palette()) {
+        QPalette oscura;
+        const QColor fondo(0x35, 0x35, 0x35);
+        const QColor texto(0xEE, 0xEE, 0xEE);
+        for (QPalette::ColorRole papel : {QPalette::Window, QPalette::Button, QPalette::Base,
+                                          QPalette::AlternateBase, QPalette::ToolTipBase})
+            oscura.setColor(papel, papel == QPalette::Base ? fondo.darker(130) : fondo);
+        for (QPalette::ColorRole papel :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+              QPalette::BrightText})
+            oscura.setColor(papel, texto);
+        QApplication::setPalette(oscura);
+    }
+    ~Paleta_Oscura() { QApplication::setPalette(antes_); }
+    Paleta_Oscura(const Paleta_Oscura&) = delete;
+    Paleta_Oscura& operator=(const Paleta_Oscura&) = delete;
+
+  private:
+    QPalette antes_;
+};
 
 }  // namespace
 
@@ -272,16 +314,55 @@ class Prueba_Valores : public QObject {
         }
     }
 
+    // Under a dark desktop scheme the unit labels keep the text colour of the light scheme over
+    // the window's fixed light bands: every letter stands out from what lies beneath it by a
+    // contrast of 4.5:1 at least.
+    void unidades_legibles_con_paleta_oscura_data() {
+        QTest::addColumn<QString>("nombre");
+        for (int i = 0; i < frmValoresConversion::Campos; ++i)
+            QTest::addRow("unidad %d", i) << QStringLiteral("lblUnidad(%1)").arg(i);
+        prueba::Fila("unidad celsius", "Label1");
+    }
+    void unidades_legibles_con_paleta_oscura() {
+        QFETCH(QString, nombre);
+        const Paleta_Oscura oscura;
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
+        auto* rotulo = prueba::Control<QLabel>(dialogo, nombre);
+        const QRect lugar = rotulo->geometry();
+        rotulo->hide();
+        const QImage fondo = dialogo->grab(lugar).toImage();
+        rotulo->show();
+        const QImage escrito = dialogo->grab(lugar).toImage();
+        int letras = 0;
+        double peor = 21;
+        for (int y = 0; y < fondo.height(); ++y) {
+            for (int x = 0; x < fondo.width(); ++x) {
+                const QColor debajo = fondo.pixelColor(x, y);
+                const QColor letra = escrito.pixelColor(x, y);
+                if (letra == debajo) continue;
+                ++letras;
+                peor = std::min(peor, Contraste(letra, debajo));
+            }
+        }
+        QVERIFY(letras > 0);
+        QVERIFY2(peor >= 4.5, qPrintable(QString::number(peor)));
+    }
+
     void imagenes_de_la_tabla_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QRect>("lugar");
+        QTest::addColumn<QString>("accesible");
         QTest::addColumn<QString>("consejo");
-        prueba::Fila("guardar", "imgOk", QRect(272, 184, 49, 49), "Guardar cambios");
-        prueba::Fila("regresar", "imgRegresar", QRect(336, 184, 49, 49), "Regresar");
+        prueba::Fila("guardar", "imgOk", QRect(272, 184, 49, 49), "Guardar cambios",
+                     "Guardar cambios (Alt+G)");
+        prueba::Fila("regresar", "imgRegresar", QRect(336, 184, 49, 49), "Regresar",
+                     "Regresar (Alt+R)");
     }
     void imagenes_de_la_tabla() {
         QFETCH(QString, nombre);
         QFETCH(QRect, lugar);
+        QFETCH(QString, accesible);
         QFETCH(QString, consejo);
         prueba::Dialogo_Sobre_Dat programa(menu_, std::nullopt);
         frmValoresConversion* dialogo = programa.dialogo;
@@ -289,7 +370,7 @@ class Prueba_Valores : public QObject {
         QVERIFY(imagen);
         QCOMPARE(imagen->geometry(), lugar);
         QCOMPARE(imagen->toolTip(), consejo);
-        QCOMPARE(imagen->accessibleName(), consejo);
+        QCOMPARE(imagen->accessibleName(), accesible);
         QCOMPARE(imagen->focusPolicy(), Qt::NoFocus);
         QVERIFY(!imagen->Dibujo_Actual().Vacio());
         // The picture is drawn, stretched, in blue.

@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QShortcut>
 #include <QShowEvent>
 #include <algorithm>
 
+#include "ui/comun/accesible.h"
 #include "ui/comun/caja_texto.h"
 
 namespace comun {
@@ -74,6 +76,7 @@ QLabel* Crea_Rotulo(QWidget* padre, const Rotulo& fila) {
     rotulo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rotulo->setWordWrap(fila.envuelve);
     Coloca(rotulo, fila.lugar);
+    if (fila.papel == Papel::Ninguno) Oculta_Al_Lector(rotulo);
     if (fila.medida == Medida::Justa) {
         if (fila.envuelve) {
             rotulo->resize(rotulo->width(), rotulo->heightForWidth(rotulo->width()));
@@ -85,12 +88,16 @@ QLabel* Crea_Rotulo(QWidget* padre, const Rotulo& fila) {
 }
 
 void Une_Companero(QWidget* padre, const Rotulo& fila) {
+    const QString texto = QString::fromUtf8(fila.texto);
+    if (fila.papel == Papel::Titulo) padre->setAccessibleName(texto);
     if (!fila.companero) return;
     auto* rotulo =
         padre->findChild<QLabel*>(Nombre_De(fila.nombre, fila.indice), Qt::FindDirectChildrenOnly);
     auto* companero =
         padre->findChild<QWidget*>(QString::fromLatin1(fila.companero), Qt::FindDirectChildrenOnly);
-    if (rotulo && companero) rotulo->setBuddy(companero);
+    if (!rotulo || !companero) return;
+    if (fila.papel == Papel::Nombre) rotulo->setBuddy(companero);
+    if (fila.papel == Papel::Descripcion) companero->setAccessibleDescription(texto);
 }
 
 Caja_Texto* Crea_Caja(QWidget* padre, const Caja& fila) {
@@ -127,6 +134,13 @@ Imagen* Crea_Imagen(QWidget* padre, const Boton_Imagen& fila) {
     if (fila.nombre_accesible) imagen->setAccessibleName(QString::fromUtf8(fila.nombre_accesible));
     if (fila.consejo) imagen->setToolTip(QString::fromUtf8(fila.consejo));
     Coloca(imagen, fila.lugar);
+    if (fila.atajo.key() != Qt::Key_unknown) {
+        // A shortcut of the window that belongs to the image: hidden, or in a hidden step, it
+        // does nothing. It runs what a click runs.
+        auto* atajo = new QShortcut(QKeySequence(fila.atajo), imagen);
+        atajo->setContext(Qt::WindowShortcut);
+        QObject::connect(atajo, &QShortcut::activated, imagen, [imagen] { imagen->click(); });
+    }
     return imagen;
 }
 
@@ -150,6 +164,8 @@ Linea* Crea_Linea(QWidget* padre, const char* nombre, QColor color, int x1, int 
                   int y2) {
     auto* linea = new Linea(padre, color, Punto_Twips(x1, y1), Punto_Twips(x2, y2));
     linea->setObjectName(QString::fromLatin1(nombre));
+    // A line only decorates: nothing for a screen reader.
+    Oculta_Al_Lector(linea);
     return linea;
 }
 
@@ -167,6 +183,7 @@ void Contorno::paintEvent(QPaintEvent*) {
 Contorno* Crea_Contorno(QWidget* padre, const char* nombre, QRgb color, const Twips& lugar) {
     auto* contorno = new Contorno(padre, QColor(color));
     contorno->setObjectName(QString::fromLatin1(nombre));
+    Oculta_Al_Lector(contorno);
     Coloca(contorno, lugar);
     return contorno;
 }

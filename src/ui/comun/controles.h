@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QKeyCombination>
 #include <QRgb>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,15 @@ enum class Medida {
             // height of its lines
 };
 
+// What a label is to screen readers.
+enum class Papel {
+    Texto,        // a text read where it stands
+    Nombre,       // names its companion, a box beside it
+    Descripcion,  // describes its companion: the unit of a box
+    Titulo,       // names the frame it lies in
+    Ninguno,      // left out: covered, empty or never seen
+};
+
 // A label of a layout: transparent, its text at the top left.
 struct Rotulo {
     const char* nombre = "";
@@ -52,14 +62,16 @@ struct Rotulo {
     std::optional<QRgb> color;  // none: the desktop's text colour
     Letra letra = Letra::Normal;
     Medida medida = Medida::Crece;
-    bool envuelve = false;            // word wrap
-    const char* companero = nullptr;  // the control a screen reader names by this label
+    bool envuelve = false;  // word wrap
+    Papel papel = Papel::Texto;
+    const char* companero = nullptr;  // the control it names or describes
 };
 
 QLabel* Crea_Rotulo(QWidget* padre, const Rotulo& fila);
 
-// Ties the label of the row to the control it names as its companion, when it names one; both
-// are children of padre.
+// Gives the label of the row its part for screen readers once its companion exists: the label
+// becomes the buddy of the box it names, its text the description of the box it describes, or
+// the name of padre, the frame it titles. The label and its companion are children of padre.
 void Une_Companero(QWidget* padre, const Rotulo& fila);
 
 // A text box of a layout: white, its text in the given colour.
@@ -95,13 +107,15 @@ class Imagen : public QAbstractButton {
     Dibujo dibujo_;
 };
 
-// An image button of a layout.
+// An image button of a layout. Its keyboard shortcut, when it has one, clicks it while it is
+// on screen in the active window; the tool tip names the shortcut.
 struct Boton_Imagen {
     const char* nombre = "";
     Indice indice = Sin_Indice;
     Twips lugar = {};
     const char* nombre_accesible = nullptr;
     const char* consejo = nullptr;  // the tool tip; none when null
+    QKeyCombination atajo = Qt::Key_unknown;
 };
 
 Imagen* Crea_Imagen(QWidget* padre, const Boton_Imagen& fila);

@@ -8,12 +8,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
+#include "ui/comun/accesible.h"
 #include "ui/comun/caja_texto.h"
 #include "ui/comun/controles.h"
 #include "ui/comun/fuentes.h"
@@ -24,6 +27,7 @@ namespace {
 using comun::Indice;
 using comun::Letra;
 using comun::Medida;
+using comun::Papel;
 using comun::Sin_Indice;
 using comun::Twips;
 
@@ -36,38 +40,42 @@ constexpr QRgb Blanco = 0xFFFFFF;
 constexpr QRgb Negro = 0x000000;
 constexpr QRgb Color_Valor = 0x9C1079;
 constexpr QRgb Color_Celsius = 0xCA1341;
-// The desktop's own text colour, for the labels the layout gives none.
-constexpr std::optional<QRgb> Texto_Escritorio = std::nullopt;
+// The window text of the standard light scheme. The labels the layout gives no colour of their
+// own stand on the window's fixed light background, so they keep that colour whatever the
+// desktop's scheme: a dark scheme's light text would vanish there.
+constexpr QRgb Texto_Claro = 0x000000;
 
 // The labels are auto-size: each takes the size of its caption, and one that wraps keeps its
-// width and grows in height. Value field i has description lblTipoValores(i) and unit
-// lblUnidad(i). The descriptions are the settings file's own (what a save writes before each
-// key), so they come from the settings store.
+// width and grows in height. Value field i has description lblTipoValores(i), which names it
+// for screen readers, and unit lblUnidad(i), which describes it. The descriptions are the
+// settings file's own (what a save writes before each key), so they come from the settings
+// store.
 constexpr comun::Rotulo Rotulos_Tipo[frmValoresConversion::Campos] = {
     {"lblTipoValores", 0, Descripciones_Gases[0], Twips(120, 120, 3420, 390), Negro, Letra::Normal,
-     Medida::Justa, true},
+     Medida::Justa, true, Papel::Nombre, "txtCantid(0)"},
     {"lblTipoValores", 1, Descripciones_Gases[1], Twips(120, 1200, 3600, 195), Negro, Letra::Normal,
-     Medida::Justa, true},
+     Medida::Justa, true, Papel::Nombre, "txtCantid(1)"},
     {"lblTipoValores", 2, Descripciones_Gases[2], Twips(120, 1920, 990, 195), Negro, Letra::Normal,
-     Medida::Justa},
+     Medida::Justa, false, Papel::Nombre, "txtCantid(2)"},
     {"lblTipoValores", 3, Descripciones_Gases[3], Twips(120, 2520, 1560, 195), Negro, Letra::Normal,
-     Medida::Justa},
+     Medida::Justa, false, Papel::Nombre, "txtCantid(3)"},
 };
 
 constexpr comun::Rotulo Rotulos_Unidad[frmValoresConversion::Campos] = {
-    {"lblUnidad", 0, "(l · atm)/(°K · mol)", Twips(2880, 720, 1215, 195), Texto_Escritorio,
-     Letra::Normal, Medida::Justa},
-    {"lblUnidad", 1, "mol", Twips(2880, 1440, 240, 195), Texto_Escritorio, Letra::Normal,
-     Medida::Justa},
-    {"lblUnidad", 2, "°K", Twips(2880, 2160, 165, 195), Texto_Escritorio, Letra::Normal,
-     Medida::Justa},
-    {"lblUnidad", 3, "atm", Twips(2880, 2760, 255, 195), Texto_Escritorio, Letra::Normal,
-     Medida::Justa},
+    {"lblUnidad", 0, "(l · atm)/(°K · mol)", Twips(2880, 720, 1215, 195), Texto_Claro,
+     Letra::Normal, Medida::Justa, false, Papel::Descripcion, "txtCantid(0)"},
+    {"lblUnidad", 1, "mol", Twips(2880, 1440, 240, 195), Texto_Claro, Letra::Normal, Medida::Justa,
+     false, Papel::Descripcion, "txtCantid(1)"},
+    {"lblUnidad", 2, "°K", Twips(2880, 2160, 165, 195), Texto_Claro, Letra::Normal, Medida::Justa,
+     false, Papel::Descripcion, "txtCantid(2)"},
+    {"lblUnidad", 3, "atm", Twips(2880, 2760, 255, 195), Texto_Claro, Letra::Normal, Medida::Justa,
+     false, Papel::Descripcion, "txtCantid(3)"},
 };
 
-constexpr comun::Rotulo Rotulo_Celsius = {
-    "Label1",         Sin_Indice,    "°C",         Twips(5040, 2160, 165, 195),
-    Texto_Escritorio, Letra::Normal, Medida::Justa};
+constexpr comun::Rotulo Rotulo_Celsius[] = {
+    {"Label1", Sin_Indice, "°C", Twips(5040, 2160, 165, 195), Texto_Claro, Letra::Normal,
+     Medida::Justa, false, Papel::Descripcion, "Text1"},
+};
 
 // The value fields, in the order of the settings: R, moles, temperatura, presion. Each is named
 // for screen readers by its description.
@@ -82,11 +90,16 @@ constexpr comun::Caja Caja_Celsius = {"Text1",         Sin_Indice,    Twips(3360
                                       Color_Celsius,   Qt::AlignLeft, 0,
                                       "Grados Celsius"};
 
-// The two image buttons: each tool tip is also the name a screen reader announces.
-constexpr comun::Boton_Imagen Imagen_Ok = {"imgOk", Sin_Indice, Twips(4080, 2760, 735, 735),
-                                           "Guardar cambios", "Guardar cambios"};
+// The two image buttons, each with its shortcut in its tool tip.
+constexpr comun::Boton_Imagen Imagen_Ok = {"imgOk",
+                                           Sin_Indice,
+                                           Twips(4080, 2760, 735, 735),
+                                           "Guardar cambios",
+                                           "Guardar cambios (Alt+G)",
+                                           Qt::ALT | Qt::Key_G};
 constexpr comun::Boton_Imagen Imagen_Regresar = {
-    "imgRegresar", Sin_Indice, Twips(5040, 2760, 735, 735), "Regresar", "Regresar"};
+    "imgRegresar", Sin_Indice,         Twips(5040, 2760, 735, 735),
+    "Regresar",    "Regresar (Alt+R)", Qt::ALT | Qt::Key_R};
 
 // The Celsius equivalent of the kelvin text by the value of a text, read in the form a save
 // writes it, so that the Celsius field shows the temperature the file will hold; nothing when
@@ -121,10 +134,13 @@ frmValoresConversion::frmValoresConversion(QWidget* menu)
 }
 
 void frmValoresConversion::Construye() {
+    comun::Contenedor_Accesible(this);
     setObjectName(QStringLiteral("frmValoresConversion"));
-    // The first child, so it lies beneath every other control; the mouse goes through it.
+    // The first child, so it lies beneath every other control; the mouse and screen readers go
+    // through it.
     imgFondo = comun::Crea_Imagen(this, {"imgFondo"});
     imgFondo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    comun::Oculta_Al_Lector(imgFondo);
     setWindowTitle(QStringLiteral("Valores iniciales"));
     // Closing the dialog brings the wizard back; it never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -143,20 +159,18 @@ void frmValoresConversion::Construye() {
         lblTipoValores[i] = comun::Crea_Rotulo(this, Rotulos_Tipo[i]);
         lblUnidad[i] = comun::Crea_Rotulo(this, Rotulos_Unidad[i]);
     }
-    Label1 = comun::Crea_Rotulo(this, Rotulo_Celsius);
+    Label1 = comun::Crea_Rotulo(this, Rotulo_Celsius[0]);
 
     for (Indice i = 0; i < Campos; ++i) {
         comun::Caja_Texto* campo = comun::Crea_Caja(this, Cajas_Valor[i]);
         // R and the moles are shown, not edited, but still take the focus.
         campo->setReadOnly(i < 2);
         campo->setAccessibleName(lblTipoValores[i]->text());
-        campo->setAccessibleDescription(lblUnidad[i]->text());
         campo->installEventFilter(this);
         connect(campo, &QLineEdit::textChanged, this, [this, i] { txtCantid_Change(i); });
         txtCantid[i] = campo;
     }
     Text1 = comun::Crea_Caja(this, Caja_Celsius);
-    Text1->setAccessibleDescription(Label1->text());
     Text1->installEventFilter(this);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 
@@ -164,6 +178,13 @@ void frmValoresConversion::Construye() {
     connect(imgOk, &QAbstractButton::clicked, this, [this] { imgOk_Click(); });
     imgRegresar = comun::Crea_Imagen(this, Imagen_Regresar);
     connect(imgRegresar, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
+
+    for (const auto& filas : {std::span<const comun::Rotulo>(Rotulos_Tipo),
+                              std::span<const comun::Rotulo>(Rotulos_Unidad),
+                              std::span<const comun::Rotulo>(Rotulo_Celsius)}) {
+        for (const comun::Rotulo& fila : filas)
+            comun::Une_Companero(this, fila);
+    }
 
     // Tab goes down the value fields and only then to the Celsius field beside the kelvin one.
     for (std::size_t i = 0; i + 1 < txtCantid.size(); ++i) {
@@ -185,15 +206,7 @@ frmValoresConversion* frmValoresConversion::Abierto() {
 }
 
 void frmValoresConversion::Form_Load() {
-    // Centred on the screen of the wizard; its frame tells how wide the window manager's
-    // borders are before this window has any.
-    QScreen* pantalla = menu_ ? menu_->screen() : QGuiApplication::primaryScreen();
-    if (pantalla) {
-        QSize exterior = size();
-        if (menu_) exterior += menu_->frameGeometry().size() - menu_->size();
-        const QRect zona = pantalla->availableGeometry();
-        move(zona.center() - QPoint(exterior.width() / 2, exterior.height() / 2));
-    }
+    Centra();
     Ajusta_Fondo();
     imgFondo->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Fondo")));
     imgOk->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Check")));
@@ -368,12 +381,42 @@ void frmValoresConversion::closeEvent(QCloseEvent* evento) {
 
 void frmValoresConversion::moveEvent(QMoveEvent* evento) {
     QWidget::moveEvent(evento);
+    if (Bordes_Conocidos()) Centra();
     Ajusta_Fondo();
 }
 
 void frmValoresConversion::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
+    if (Bordes_Conocidos()) Centra();
     Ajusta_Fondo();
+}
+
+// True once the window manager has framed this window and it is still to be centred by its
+// own borders.
+bool frmValoresConversion::Bordes_Conocidos() const {
+    return !centrado_ && windowHandle() && !windowHandle()->frameMargins().isNull();
+}
+
+// Centred on the screen of the wizard, by the outer size, title bar and borders included. The
+// window manager's borders of this window are known only once it has framed it; until then the
+// wizard's frame stands in for them, and the first move or show after the framing centres the
+// window again by its own borders, once; later moves are the user's.
+void frmValoresConversion::Centra() {
+    QScreen* pantalla = menu_ ? menu_->screen() : QGuiApplication::primaryScreen();
+    if (!pantalla) return;
+    QMargins bordes = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!bordes.isNull()) {
+        centrado_ = true;
+    } else if (menu_) {
+        const QRect exterior = menu_->frameGeometry();
+        const QRect cliente = menu_->geometry();
+        bordes = QMargins(cliente.left() - exterior.left(), cliente.top() - exterior.top(),
+                          exterior.right() - cliente.right(), exterior.bottom() - cliente.bottom());
+    }
+    const QSize exterior = size().grownBy(bordes);
+    const QRect zona = pantalla->availableGeometry();
+    const QPoint lugar = zona.center() - QPoint(exterior.width() / 2, exterior.height() / 2);
+    if (lugar != frameGeometry().topLeft()) move(lugar);
 }
 
 // The background reaches the window's outer size, title bar and borders included, so it runs

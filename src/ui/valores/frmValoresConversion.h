@@ -72,6 +72,8 @@ class frmValoresConversion : public QWidget {
     void imgOk_Click();
     void imgRegresar_Click();
     void Ajusta_Fondo();
+    void Centra();
+    bool Bordes_Conocidos() const;
     // The text a save writes for value field Index.
     std::string Valor_A_Guardar(Indice Index) const;
 
@@ -91,4 +93,6 @@ class frmValoresConversion : public QWidget {
     bool cargando_ = false;
     // A mouse press that gave a value field the focus keeps the selection made on gaining it.
     QLineEdit* pulsacion_con_foco_ = nullptr;
+    // Centred by its own borders, once they were known.
+    bool centrado_ = false;
 };

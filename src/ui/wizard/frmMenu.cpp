@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
+#include "ui/comun/accesible.h"
+#include "ui/comun/bordes.h"
 #include "ui/comun/caja_texto.h"
 #include "ui/comun/controles.h"
 #include "ui/comun/fuentes.h"
@@ -33,6 +36,7 @@ using comun::Indice;
 using comun::Letra;
 using comun::Medida;
 using comun::Nombre_Indice;
+using comun::Papel;
 using comun::Pixeles;
 using comun::Sin_Indice;
 
@@ -53,54 +57,64 @@ constexpr QRgb Texto_Resultado = 0xF8D8DB;
 
 using comun::Twips;
 
-// The labels, in the order they are made: the window's own, then each step's. Each label that
-// names a box for screen readers has it as its companion. A label grows when the font at hand
-// is wider than the one it was laid out for, so its text always shows whole; the two long
-// captions of step 1 keep their box instead and wrap onto two lines, and the empty label has
-// nothing to fit. The only label array is lblUnidad.
+// The labels, in the order they are made: the window's own, then each step's. A label grows
+// when the font at hand is wider than the one it was laid out for, so its text always shows
+// whole; the two long captions of step 1 keep their box instead and wrap onto two lines, and
+// the empty label has nothing to fit. For screen readers a step's title names its frame, a
+// caption names the box beside it and a unit describes it; the window's own labels, covered
+// by the frames or below the window, are left out. The only label array is lblUnidad.
 constexpr comun::Rotulo Rotulos_Ventana[] = {
-    {"Label6", Sin_Indice, "VERDANIX", Twips(3840, 360, 1620, 345), Blanco, Letra::Marca},
-    {"Label2", Sin_Indice, "", Twips(4320, 4395, 45, 210), 0x808080, Letra::Arial, Medida::Fija},
+    {"Label6", Sin_Indice, "VERDANIX", Twips(3840, 360, 1620, 345), Blanco, Letra::Marca,
+     Medida::Crece, false, Papel::Ninguno},
+    {"Label2", Sin_Indice, "", Twips(4320, 4395, 45, 210), 0x808080, Letra::Arial, Medida::Fija,
+     false, Papel::Ninguno},
 };
 
 constexpr comun::Rotulo Rotulos_Paso_0[] = {
     {"lblPaso1", Sin_Indice, "Seleccione la conversión que desea realizar",
-     Twips(120, 120, 3105, 195), Texto_Paso_0},
+     Twips(120, 120, 3105, 195), Texto_Paso_0, Letra::Normal, Medida::Crece, false, Papel::Titulo},
     {"lblOpcAvan", Sin_Indice, "Opciones avanzadas", Twips(120, 2400, 1485, 195), Texto_Paso_0},
 };
 
 constexpr comun::Rotulo Rotulos_Paso_1[] = {
     {"lblpaso2", Sin_Indice, "Capture la concentración en Partes Por Millon en Volumen",
-     Twips(0, 0, 4125, 195), Texto_Paso_1},
+     Twips(0, 0, 4125, 195), Texto_Paso_1, Letra::Normal, Medida::Crece, false, Papel::Titulo},
     {"Label9", Sin_Indice, "Concentración en ppm en volumen:", Twips(120, 360, 1800, 435),
-     Texto_Paso_1, Letra::Normal, Medida::Fija, true, "txtCantid(4)"},
-    {"lblUnidad", 0, "ppmV", Twips(5040, 480, 390, 195), Texto_Paso_1, Letra::Cursiva},
+     Texto_Paso_1, Letra::Normal, Medida::Fija, true, Papel::Nombre, "txtCantid(4)"},
+    {"lblUnidad", 0, "ppmV", Twips(5040, 480, 390, 195), Texto_Paso_1, Letra::Cursiva,
+     Medida::Crece, false, Papel::Descripcion, "txtCantid(4)"},
     {"Label8", Sin_Indice, "Capture o seleccione el peso molecular:", Twips(120, 1080, 1845, 435),
-     Texto_Paso_1, Letra::Normal, Medida::Fija, true, "Combo1"},
-    {"lblUnidad", 1, "g/mol", Twips(5040, 1320, 390, 195), Texto_Paso_1, Letra::Cursiva},
+     Texto_Paso_1, Letra::Normal, Medida::Fija, true, Papel::Nombre, "Combo1"},
+    {"lblUnidad", 1, "g/mol", Twips(5040, 1320, 390, 195), Texto_Paso_1, Letra::Cursiva,
+     Medida::Crece, false, Papel::Descripcion, "Combo1"},
 };
 
 constexpr comun::Rotulo Rotulos_Paso_2[] = {
     {"lblPaso3", Sin_Indice, "Capture los datos del ducto o chimenea que se solicitan",
-     Twips(120, 0, 3975, 195), Texto_Paso_2},
+     Twips(120, 0, 3975, 195), Texto_Paso_2, Letra::Normal, Medida::Crece, false, Papel::Titulo},
     {"Label1", Sin_Indice, "Concentración en miligramos/metro3:", Twips(240, 480, 2670, 195),
-     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(0)"},
-    {"lblUnidad", 2, "mg/m3", Twips(2400, 720, 480, 195), Texto_Paso_2, Letra::Cursiva},
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, Papel::Nombre, "txtCantid(0)"},
+    {"lblUnidad", 2, "mg/m3", Twips(2400, 720, 480, 195), Texto_Paso_2, Letra::Cursiva,
+     Medida::Crece, false, Papel::Descripcion, "txtCantid(0)"},
     {"Label3", Sin_Indice, "Velocidad del flujo en metro/segundo:", Twips(3120, 480, 2715, 195),
-     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(1)"},
-    {"lblUnidad", 4, "m/s", Twips(4440, 720, 255, 195), Texto_Paso_2, Letra::Cursiva},
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, Papel::Nombre, "txtCantid(1)"},
+    {"lblUnidad", 4, "m/s", Twips(4440, 720, 255, 195), Texto_Paso_2, Letra::Cursiva, Medida::Crece,
+     false, Papel::Descripcion, "txtCantid(1)"},
     {"Label4", Sin_Indice, "Diámetro de la chimenea en metros:", Twips(240, 1080, 2580, 195),
-     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(2)"},
-    {"lblUnidad", 3, "m", Twips(1680, 1320, 120, 195), Texto_Paso_2, Letra::Cursiva},
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, Papel::Nombre, "txtCantid(2)"},
+    {"lblUnidad", 3, "m", Twips(1680, 1320, 120, 195), Texto_Paso_2, Letra::Cursiva, Medida::Crece,
+     false, Papel::Descripcion, "txtCantid(2)"},
     {"Label5", Sin_Indice, "Tiempo de operación horas al año:", Twips(3120, 1080, 2475, 195),
-     Texto_Paso_2, Letra::Normal, Medida::Crece, false, "txtCantid(3)"},
-    {"lblUnidad", 5, "hr/año", Twips(4440, 1320, 480, 195), Texto_Paso_2, Letra::Cursiva},
+     Texto_Paso_2, Letra::Normal, Medida::Crece, false, Papel::Nombre, "txtCantid(3)"},
+    {"lblUnidad", 5, "hr/año", Twips(4440, 1320, 480, 195), Texto_Paso_2, Letra::Cursiva,
+     Medida::Crece, false, Papel::Descripcion, "txtCantid(3)"},
 };
 
 constexpr comun::Rotulo Rotulos_Paso_3[] = {
     {"lblPaso4", Sin_Indice, "Concentración en gramos/año", Twips(120, 120, 2790, 210),
-     Texto_Paso_3, Letra::Titulo},
-    {"lblUnidad", 6, "g/año", Twips(3240, 960, 420, 195), Texto_Paso_3, Letra::Cursiva},
+     Texto_Paso_3, Letra::Titulo, Medida::Crece, false, Papel::Titulo},
+    {"lblUnidad", 6, "g/año", Twips(3240, 960, 420, 195), Texto_Paso_3, Letra::Cursiva,
+     Medida::Crece, false, Papel::Descripcion, "txtCantid(5)"},
 };
 
 constexpr std::span<const comun::Rotulo> Rotulos_Paso[frmMenu::Pasos] = {
@@ -155,16 +169,19 @@ class Opcion : public QRadioButton {
     bool hitButton(const QPoint& punto) const override { return rect().contains(punto); }
 };
 
-// The gas box. Its list opens with no entry marked while no gas is chosen, so the first Down
-// marks the first gas, as a drop-down list does; Qt would otherwise start on the first row and
-// the first Down would pass over it.
+// The gas box. Its list opens at the entry that is the text, and with no entry marked while the
+// text is none of them (no gas chosen, or one chosen and then cleared or changed), so the first
+// Down marks the first gas, as a drop-down list does; Qt would otherwise start on the first row,
+// or on the gas chosen before, and the first Down would pass over it.
 class Lista_Gases : public QComboBox {
   public:
     using QComboBox::QComboBox;
 
     void showPopup() override {
         QComboBox::showPopup();
-        if (currentIndex() < 0 && view()) view()->setCurrentIndex(QModelIndex());
+        if (!view()) return;
+        const int fila = findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        view()->setCurrentIndex(fila < 0 ? QModelIndex() : model()->index(fila, modelColumn()));
     }
 };
 
@@ -244,12 +261,15 @@ frmMenu::frmMenu(QWidget* parent) : QWidget(parent) {
 frmMenu::~frmMenu() = default;
 
 void frmMenu::Construye() {
+    comun::Contenedor_Accesible(this);
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("Conversión de Unidades de Concentracion a masa."));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
+    // The window manager answers while the window is being built, so that the window can be
+    // mapped at its outer size.
+    comun::Pide_Bordes(*this);
     setFont(comun::Fuente_Tahoma());
     comun::Pon_Colores(this, Blanco, std::nullopt);
     resize(Pixeles(12825), Pixeles(5850));
@@ -267,18 +287,46 @@ void frmMenu::Construye() {
         comun::Crea_Rotulo(this, fila);
     findChild<QLabel*>(QStringLiteral("Label6"), Qt::FindDirectChildrenOnly)->lower();
     Line1->lower();
+}
 
-    for (Indice paso = 0; paso < Pasos; ++paso)
-        Construye_Paso(paso);
+void frmMenu::Asegura_Paso(Indice paso) {
+    if (paso < 0 || paso >= Pasos || construido_[paso]) return;
+    construido_[paso] = true;
+    Construye_Paso(paso);
+    Carga_Paso(paso);
+    if (paso == 2) Asegura_Paso(3);
+}
+
+void frmMenu::Carga_Paso(Indice paso) {
+    // What the window's load does to each step, done to a step when it is built.
+    imgSiguiente[paso]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Siguiente")));
+    imgSiguiente[paso]->show();
+    cmdSiguiente[paso]->hide();
+    imgAtras[paso]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Atras")));
+    imgAtras[paso]->show();
+    cmdAtras[paso]->hide();
+    if (paso == 0) {
+        // Step 0 has no Back control.
+        cmdAtras[0]->hide();
+        imgAtras[0]->hide();
+        Option2->setChecked(true);
+        imgOpcAvan->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Opciones")));
+    }
 }
 
 void frmMenu::Construye_Marcos() {
     for (Indice i = 0; i < Pasos; ++i) {
         auto* frame = new QFrame(this);
+        comun::Contenedor_Accesible(frame);
         frame->setObjectName(Nombre_Indice("fmePaso", i));
         frame->setFrameShape(QFrame::NoFrame);
         Coloca(frame, {Posicion_Diseno[i].x(), Posicion_Diseno[i].y(), 6285, 2655});
         comun::Pon_Colores(frame, Color_Paso, std::nullopt);
+        // Named after its title from the start: a step not yet built has no title label yet.
+        for (const comun::Rotulo& fila : Rotulos_Paso[i]) {
+            if (fila.papel == Papel::Titulo)
+                frame->setAccessibleName(QString::fromUtf8(fila.texto));
+        }
         frame->hide();
         fmePaso[i] = frame;
     }
@@ -291,7 +339,7 @@ void frmMenu::Construye_Paso(Indice paso) {
     Construye_Cajas(paso);
     if (paso == 1) Construye_Gas();
     if (paso == 2) Construye_Cuadro_Ducto();
-    // Screen readers name the boxes by the labels beside them.
+    // What the labels are to screen readers: titles, names and units.
     for (const comun::Rotulo& fila : Rotulos_Paso[paso])
         comun::Une_Companero(fmePaso[paso], fila);
     Ordena_Tabulacion(paso);
@@ -323,10 +371,15 @@ void frmMenu::Construye_Botones_Paso(Indice paso) {
     cmdAtras[paso] = atras;
     cmdSiguiente[paso] = siguiente;
 
-    // Named for screen readers only: no tool tip, so "Iniciar" is never seen.
-    imgAtras[paso] = comun::Crea_Imagen(frame, {"imgAtras", paso, {3840, 1920, 615, 615}, "Atras"});
-    imgSiguiente[paso] = comun::Crea_Imagen(
-        frame, {"imgSiguiente", paso, {5160, 1920, 615, 615}, paso == 3 ? "Iniciar" : "Siguiente"});
+    // The tool tips show the shortcuts; "Iniciar", the caption of the last Next, is only
+    // announced by screen readers.
+    imgAtras[paso] =
+        comun::Crea_Imagen(frame, {"imgAtras", paso, Twips(3840, 1920, 615, 615), "Atras",
+                                   "Atrás (Alt+Flecha izquierda)", Qt::ALT | Qt::Key_Left});
+    imgSiguiente[paso] =
+        comun::Crea_Imagen(frame, {"imgSiguiente", paso, Twips(5160, 1920, 615, 615),
+                                   paso == 3 ? "Iniciar" : "Siguiente",
+                                   "Siguiente (Alt+Flecha derecha)", Qt::ALT | Qt::Key_Right});
     // The pictures only forward to the buttons' actions.
     connect(imgAtras[paso], &comun::Imagen::clicked, this, [this, paso] { cmdAtras_Click(paso); });
     connect(imgSiguiente[paso], &comun::Imagen::clicked, this,
@@ -349,11 +402,9 @@ void frmMenu::Construye_Opciones() {
         opcion->setPalette(paleta);
         opcion->installEventFilter(this);
     }
-    imgOpcAvan = comun::Crea_Imagen(fmePaso[0], {"imgOpcAvan",
-                                                 Sin_Indice,
-                                                 {600, 1800, 615, 615},
-                                                 "Opciones avanzadas",
-                                                 "Opciones avanzadas"});
+    imgOpcAvan = comun::Crea_Imagen(
+        fmePaso[0], {"imgOpcAvan", Sin_Indice, Twips(600, 1800, 615, 615), "Opciones avanzadas",
+                     "Opciones avanzadas (Alt+O)", Qt::ALT | Qt::Key_O});
     connect(imgOpcAvan, &comun::Imagen::clicked, this, &frmMenu::imgOpcAvan_Click);
 }
 
@@ -383,6 +434,7 @@ void frmMenu::Construye_Gas() {
     Coloca(Combo1, {1920, 1200, 2895, 315});
     Combo1->installEventFilter(this);
     connect(Combo1, &QComboBox::editTextChanged, this, &frmMenu::Combo1_Change);
+    comun::Lista_Solo_A_La_Vista(Combo1);
 }
 
 void frmMenu::Construye_Cuadro_Ducto() {
@@ -429,33 +481,29 @@ void frmMenu::setVisible(bool visible) {
 }
 
 void frmMenu::Form_Load() {
-    // Outer size, centred on the screen. The borders are known only once the window manager has
-    // framed the window; Ajusta_Tamano_Exterior then takes them off the client area.
+    // Outer size, centred on the screen. The window manager's frame is taken off the client
+    // area before the window maps when the window manager has told it by now; otherwise once it
+    // has framed the window (Ajusta_Tamano_Exterior).
     resize(Pixeles(Ancho_Exterior), Pixeles(Alto_Exterior));
     if (QScreen* pantalla = screen()) {
         const QRect area = pantalla->availableGeometry();
         move(area.x() + (area.width() - Pixeles(Ancho_Exterior)) / 2,
              area.y() + (area.height() - Pixeles(Alto_Exterior)) / 2);
     }
-    for (Indice i = 0; i < Pasos; ++i) {
-        imgSiguiente[i]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Siguiente")));
-        imgSiguiente[i]->show();
-        cmdSiguiente[i]->hide();
+    if (const std::optional<QMargins> bordes = comun::Bordes(*this)) {
+        exterior_ajustado_ = true;
+        resize(Pixeles(Ancho_Exterior) - bordes->left() - bordes->right(),
+               Pixeles(Alto_Exterior) - bordes->top() - bordes->bottom());
     }
-    for (Indice i = 0; i < Pasos; ++i) {
-        imgAtras[i]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Atras")));
-        imgAtras[i]->show();
-        cmdAtras[i]->hide();
-    }
-    cmdAtras[0]->hide();
-    imgAtras[0]->hide();
-    QWidget::setVisible(true);
-    Option2->setChecked(true);
     for (QFrame* frame : fmePaso)
         frame->move(Pixeles(120), Pixeles(120));
-    Muestra_Paso(0);
-    imgOpcAvan->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Opciones")));
+    // The window is mapped first, its frames hidden, and handed to the display at once: the
+    // window manager frames and maps it while step 0 is built. Nothing is painted before the
+    // event loop runs, so the first frame shows step 0 whole.
     QWidget::setVisible(true);
+    comun::Envia_Pedidos();
+    Muestra_Paso(0);
+    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
     Option2->setFocus();
     Ajusta_Tamano_Exterior();
 }
@@ -491,6 +539,7 @@ void frmMenu::closeEvent(QCloseEvent* evento) {
 }
 
 void frmMenu::Muestra_Paso(Indice p) {
+    Asegura_Paso(p);
     for (Indice i = 0; i < Pasos; ++i)
         fmePaso[i]->setVisible(i == p);
     Saca_Foco_Oculto();
@@ -519,6 +568,8 @@ void frmMenu::imgOpcAvan_Click() {
 }
 
 void frmMenu::cmdSiguiente_Click(Indice Index) {
+    // A step not yet built has no control that could have been pressed.
+    if (Index >= 0 && Index < Pasos && !construido_[Index]) return;
     switch (Index) {
         case 0:
             if (Option2->isChecked()) {
@@ -570,6 +621,7 @@ void frmMenu::cmdSiguiente_Click(Indice Index) {
 }
 
 void frmMenu::cmdAtras_Click(Indice Index) {
+    if (Index >= 0 && Index < Pasos && !construido_[Index]) return;
     switch (Index) {
         case 1:
             Muestra_Paso(0);
@@ -600,12 +652,15 @@ void frmMenu::Revisa_Gas() {
 }
 
 bool frmMenu::Valida_Paso_ppm() {
+    // Not built: both entries are still empty.
+    if (!construido_[1]) return false;
     if (!Numerico(txtCantid[4]->text())) Pon_Texto(txtCantid[4], QString());
     Revisa_Gas();
     return !Recorta(txtCantid[4]->text()).isEmpty() && !Recorta(Combo1->currentText()).isEmpty();
 }
 
 bool frmMenu::Valida_Paso_Ducto() {
+    if (!construido_[2]) return false;
     for (int i = 0; i < 4; ++i) {
         const QString texto = Recorta(txtCantid[i]->text());
         if (texto.isEmpty() || !Numerico(texto)) return false;

@@ -1,0 +1,122 @@
+// emisiones-lote on inventories of 1 K, 100 K and 1 M rows, against `wc -l` and `cat` of the same
+// file in the same run.
+//
+// Every measurement is a whole process, started and waited for by this program: `wc -l FILE`,
+// `cat FILE` into /dev/null, and emisiones-lote from the CSV to a CSV (and, up to 100 K rows, to
+// an XLSX). They run in turn, several rounds; each figure is the median of its rounds: wall time,
+// rows per second and the child's peak resident memory. Times are never asserted anywhere; this
+// program only prints them.
+//
+//   banco_lote EMISIONES_LOTE DAT [rounds]          (default 5)
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "procesos.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An inventory as a plant writes it: stacks of four pollutants each, with a decimal comma and
+// ";"; one stack in three with its own temperature and pressure, one row in eight on the mg/m³
+// route.
+void Genera(const fs::path& ruta, std::size_t filas) {
+    std::ofstream salida(ruta, std::ios::binary | std::ios::trunc);
+    salida << "fuente;ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion\r\n";
+    const std::array<const char*, 4> gases = {"SO2", "NOx", "CO", "CO2"};
+    std::string linea;
+    for (std::size_t i = 0; i < filas; ++i) {
+        std::size_t chimenea = i / 4;
+        bool propias = chimenea % 3 == 0;
+        bool mg = i % 8 == 7;
+        linea = "Chimenea " + std::to_string(chimenea) + (mg ? ";mg/m3;" : ";ppm;");
+        linea += std::to_string(10 + (i * 37) % 900) + "," + std::to_string(i % 10) + ";";
+        linea += mg ? "" : gases[i % 4];
+        linea += ";" + std::to_string(5 + chimenea % 20) + ",5;";
+        linea += std::to_string(1 + chimenea % 3) + ",2;";
+        linea += chimenea % 2 == 0 ? "8760;" : "6000;";
+        linea += propias ? "423,15;0,95\r\n" : ";\r\n";
+        salida << linea;
+    }
+    if (!salida) {
+        std::fprintf(stderr, "cannot write %s\n", ruta.c_str());
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: banco_lote EMISIONES_LOTE DAT [rounds]\n");
+        return 2;
+    }
+    const std::string lote = argv[1];
+    const std::string dat = argv[2];
+    int rondas = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+
+    std::string plantilla = (fs::temp_directory_path() / "emisiones-banco-lote-XXXXXX").string();
+    if (!mkdtemp(plantilla.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    fs::path carpeta = plantilla;
+
+    struct Tamano {
+        const char* nombre;
+        std::size_t filas;
+        bool xlsx;
+    };
+    const std::array<Tamano, 3> Tamanos = {
+        {{"1 K", 1000, true}, {"100 K", 100000, true}, {"1 M", 1000000, false}}};
+
+    std::printf("rounds: %d, medians; memory = peak RSS (VmHWM) of the child in KB\n", rondas);
+    std::printf("%-6s %-14s %10s %12s %14s %14s %8s\n", "rows", "process", "time ms", "rows/s",
+                "÷ cat", "÷ wc -l", "RSS");
+    for (const auto& tamano : Tamanos) {
+        fs::path entrada = carpeta / "inventario.csv";
+        Genera(entrada, tamano.filas);
+        fs::path csv = carpeta / "informe.csv";
+        fs::path xlsx = carpeta / "informe.xlsx";
+        std::vector<Medida> wc, cat, a_csv, a_xlsx;
+        for (int ronda = 0; ronda < rondas; ++ronda) {
+            wc.push_back(Ejecuta({"wc", "-l", entrada.string()}, true));
+            cat.push_back(Ejecuta({"cat", entrada.string()}, true));
+            a_csv.push_back(
+                Ejecuta({lote, entrada.string(), "-o", csv.string(), "--dat", dat, "-q"}, false));
+            if (tamano.xlsx) {
+                a_xlsx.push_back(Ejecuta(
+                    {lote, entrada.string(), "-o", xlsx.string(), "--dat", dat, "-q"}, false));
+            }
+        }
+        Medida m_wc = Mediana(wc), m_cat = Mediana(cat);
+        auto fila = [&](const char* proceso, const Medida& m, bool razones) {
+            char por_segundo[32] = "";
+            char contra_cat[32] = "";
+            char contra_wc[32] = "";
+            if (razones) {
+                std::snprintf(por_segundo, sizeof por_segundo, "%.0f",
+                              static_cast<double>(tamano.filas) / m.segundos);
+                std::snprintf(contra_cat, sizeof contra_cat, "%.1f", m.segundos / m_cat.segundos);
+                std::snprintf(contra_wc, sizeof contra_wc, "%.1f", m.segundos / m_wc.segundos);
+            }
+            std::printf("%-6s %-14s %10.2f %12s %14s %14s %8ld\n", tamano.nombre, proceso,
+                        m.segundos * 1e3, por_segundo, contra_cat, contra_wc, m.memoria_kb);
+        };
+        fila("wc -l", m_wc, false);
+        fila("cat", m_cat, false);
+        fila("lote csv→csv", Mediana(a_csv), true);
+        if (tamano.xlsx) fila("lote csv→xlsx", Mediana(a_xlsx), true);
+        std::printf("%-6s %-14s %10.1f MB\n", tamano.nombre, "file",
+                    static_cast<double>(fs::file_size(entrada)) / (1024.0 * 1024.0));
+    }
+    fs::remove_all(carpeta);
+    return 0;
+}

@@ -1,0 +1,103 @@
+#!/bin/bash
+# The program as a screen reader reads it: its accessibility tree over AT-SPI, from the real
+# program under a private X server and session bus. The steps are groups named after their
+# titles, the boxes carry their units as descriptions, the covered, empty and decorative
+# controls and the dialog's background are not in the tree at all, and the gas list's entries
+# are on screen only while step 1 is.
+#
+#   lector.sh EJECUTABLE DAT
+
+PYTHON=${EMISIONES_PYTHON:-/usr/bin/python3}
+for herramienta in Xvfb openbox xdotool xwininfo xprop dbus-run-session dbus-send; do
+    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
+done
+"$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "falta python3-pyatspi" >&2; exit 77; }
+[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "falta at-spi2-core" >&2; exit 77; }
+
+# A session bus of its own, so that the accessibility bus is this test's alone.
+if [ -z "${EMISIONES_BUS_PROPIO:-}" ]; then
+    EMISIONES_BUS_PROPIO=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'fd limit' >&2)
+fi
+
+source "$(dirname "$0")/comun.sh"
+
+LECTOR="$(dirname "$0")/lector.py"
+TITULO="Conversión de Unidades de Concentracion a masa."
+ARBOL="$E2E_CARPETA/arbol"
+
+# The tree as it stands, in $ARBOL.
+lee_arbol() {
+    "$PYTHON" "$LECTOR" emisiones >"$ARBOL" 2>/dev/null
+}
+# True when the tree holds a line that matches: shown (1) or not (0), role, name, description.
+hay() {
+    grep -qxF "$(printf '%s\t%s\t%s\t%s' "$1" "$2" "$3" "$4")" "$ARBOL"
+}
+# Waits until the tree holds the line.
+espera() {
+    local fin=$((SECONDS + E2E_TIEMPO))
+    until lee_arbol && hay "$@"; do
+        ((SECONDS < fin)) || { cat "$ARBOL" >&2; e2e_falla "el lector no ve: $*"; }
+        sleep 0.2
+    done
+}
+no_hay_nombre() {
+    ! cut -f3 "$ARBOL" | grep -qxF "$1" || { cat "$ARBOL" >&2; e2e_falla "el lector ve «$1»"; }
+}
+gases_mostrados() {
+    local gas n=0
+    for gas in SO2 NOx CO CO2; do
+        if hay 1 "list item" "$gas" ""; then n=$((n + 1)); fi
+    done
+    echo "$n"
+}
+
+e2e_inicia_x
+# The accessibility bus, running before the program starts, as on a desktop with a reader.
+dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null || e2e_falla "no arrancó el bus de accesibilidad"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_programa_nuevo "$1" "$2"
+e2e_arranca
+e2e_espera_ventana "$TITULO"
+
+# Step 0: a group named after its title; the covered brand label, the empty label below the
+# window and the lines are not there at all, shown or not; no gas entry is on screen.
+espera 1 panel "Seleccione la conversión que desea realizar" ""
+hay 1 "push button" "Opciones avanzadas" "Opciones avanzadas (Alt+O)" ||
+    e2e_falla "la imagen de opciones no dice su atajo"
+no_hay_nombre VERDANIX
+! grep -qP '^\d\t(label|filler)\t\t$' "$ARBOL" || { cat "$ARBOL" >&2; e2e_falla "el lector ve controles sin nombre"; }
+[ "$(gases_mostrados)" = 0 ] || { cat "$ARBOL" >&2; e2e_falla "los gases se ofrecen en el paso 0"; }
+hay 0 panel "Capture la concentración en Partes Por Millon en Volumen" "" ||
+    e2e_falla "el paso 1 no lleva su título"
+
+# Step 1: the boxes with their units; the gas entries are offered now.
+xdotool key alt+Right
+espera 1 panel "Capture la concentración en Partes Por Millon en Volumen" ""
+hay 1 text "Concentración en ppm en volumen" ppmV || e2e_falla "la caja de ppm sin su unidad"
+hay 1 "combo box" "Peso molecular o gas" g/mol || e2e_falla "el gas sin su unidad"
+[ "$(gases_mostrados)" = 4 ] || { cat "$ARBOL" >&2; e2e_falla "los gases no se ofrecen en el paso 1"; }
+
+# Step 2, through the ppm step: every box with its unit.
+xdotool type 100
+xdotool key Tab Down alt+Right
+espera 1 panel "Capture los datos del ducto o chimenea que se solicitan" ""
+hay 1 text "Concentración en miligramos/metro3" mg/m3 || e2e_falla "mg/m3 sin unidad"
+hay 1 text "Velocidad del flujo en metro/segundo" m/s || e2e_falla "velocidad sin unidad"
+hay 1 text "Diámetro de la chimenea en metros" m || e2e_falla "diámetro sin unidad"
+hay 1 text "Tiempo de operación horas al año" "hr/año" || e2e_falla "horas sin unidad"
+[ "$(gases_mostrados)" = 0 ] || e2e_falla "los gases se ofrecen en el paso 2"
+! grep -qP '^\d\tfiller\t\t$' "$ARBOL" || e2e_falla "el lector ve las líneas del paso 2"
+
+# Back on step 0, and the dialog: its fields named and described, no background picture.
+xdotool key alt+Left alt+Left
+espera 1 panel "Seleccione la conversión que desea realizar" ""
+[ "$(gases_mostrados)" = 0 ] || e2e_falla "los gases se ofrecen al volver al paso 0"
+xdotool key alt+o
+espera 1 text "Grados Kelvin" "°K"
+hay 1 text "Presión en atmósferas" atm || e2e_falla "la presión sin unidad"
+hay 1 text "Grados Celsius" "°C" || e2e_falla "Celsius sin unidad"
+hay 1 "push button" "Guardar cambios" "Guardar cambios (Alt+G)" || e2e_falla "guardar sin atajo"
+! grep -qP '^\d\tpush button\t\t' "$ARBOL" || { cat "$ARBOL" >&2; e2e_falla "el lector ve el fondo del diálogo"; }
+echo "lector: bien"
