@@ -15,6 +15,7 @@ endforeach()
 file(COPY ${QT}/plugins/platforms/qwindows.dll DESTINATION ${carpeta}/platforms)
 file(COPY ${QT}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${carpeta}/styles)
 file(COPY ${FUENTE}/dat DESTINATION ${carpeta})
+file(COPY ${OBRA}/bin/translations DESTINATION ${carpeta})
 
 # Licences: Qt's (LGPL 3, which builds on the GPL 3) and the notices of the libraries built into
 # it, the compiler runtime's and mingw-w64's, and the project's own where the tree has one.

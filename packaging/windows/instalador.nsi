@@ -72,6 +72,7 @@ Section "Uninstall"
     RMDir /r "$INSTDIR\platforms"
     RMDir /r "$INSTDIR\styles"
     RMDir /r "$INSTDIR\licencias"
+    RMDir /r "$INSTDIR\translations"
     ; What an interrupted save may leave; the user's data are "dat" and "bitades.log".
     Delete "$INSTDIR\dattemp.tmp"
     Delete "$INSTDIR\dat.die"

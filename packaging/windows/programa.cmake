@@ -29,3 +29,15 @@ function(emisiones_programa_windows objetivo)
     target_sources(${objetivo} PRIVATE ${carpeta}/emisiones.rc)
     set_source_files_properties(${carpeta}/emisiones.rc PROPERTIES OBJECT_DEPENDS ${EMISIONES_ICO})
 endfunction()
+
+# Qt's Spanish texts (the text boxes' context menu), loaded from a translations folder beside the
+# program on Windows. The .qm files are the same on every system: the host's are used, beside the
+# program and beside the tests.
+find_file(EMISIONES_QT_ES qtbase_es.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH)
+if(NOT EMISIONES_QT_ES)
+    message(FATAL_ERROR "Qt's Spanish translation is missing: make deps installs qt6-translations-l10n")
+endif()
+foreach(carpeta bin tests)
+    file(COPY ${EMISIONES_QT_ES} DESTINATION ${PROJECT_BINARY_DIR}/${carpeta}/translations)
+endforeach()
