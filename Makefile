@@ -6,12 +6,13 @@
 # What building and running the programs need: all that `make install` installs.
 PAQUETES_PROGRAMA := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins \
                      libgl-dev fonts-dejavu-core fonts-wine \
-                     pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev
+                     pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev \
+                     libxcb1-dev libfontconfig-dev qt6-translations-l10n
 # Besides, for the tests and the checks.
 PAQUETES := $(PAQUETES_PROGRAMA) \
             xvfb xauth xdotool xsel xclip x11-utils imagemagick openbox \
             valgrind clang-tidy clang-format desktop-file-utils \
-            python3-openpyxl
+            python3-openpyxl libxcb-damage0-dev
 # The screen-reader test reads the accessibility tree over AT-SPI on a private session bus.
 PAQUETES += at-spi2-core python3-pyatspi dbus-daemon
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
@@ -87,17 +88,15 @@ fuzz: deps-fuzz
 	done
 
 # The settings store against cat and cp of the same files (BANCO_RONDAS rounds), then the
-# program's start-up against a bare window under Xvfb (BANCO_RONDAS_ARRANQUE rounds).
+# program's start-up against a bare Qt window and a plain window with the same first step
+# (BANCO_RONDAS_ARRANQUE rounds, alternated, on an X server and window manager of its own).
 BANCO_RONDAS ?= 9
 BANCO_RONDAS_ARRANQUE ?= 21
 bench: deps
 	cmake --preset release
-	cmake --build --preset release --target banco_archivos banco_arranque emisiones_arranque ventana_base
+	cmake --build --preset release --target banco_archivos banco_arranque emisiones ventana_vacia ventana_paso0
 	./build-release/bench/banco_archivos $(BANCO_RONDAS)
-	@runtime=$$(mktemp -d) && chmod 700 "$$runtime" && \
-	  XDG_RUNTIME_DIR="$$runtime" xvfb-run -a -s "-screen 0 1280x1024x24" \
-	    ./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE); \
-	  estado=$$?; rm -rf "$$runtime"; exit $$estado
+	./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE)
 
 # emisiones-lote on generated inventories of 1 K, 100 K and 1 M rows against wc -l and cat
 # (BANCO_RONDAS_LOTE rounds): rows per second and peak memory.

@@ -91,6 +91,16 @@ double Mediana_De(std::vector<double> valores) {
     return n % 2 ? valores[n / 2] : (valores[n / 2 - 1] + valores[n / 2]) / 2;
 }
 
+double Cuantil(std::vector<double> valores, double q) {
+    if (valores.empty()) return 0;
+    std::sort(valores.begin(), valores.end());
+    const double posicion = q * static_cast<double>(valores.size() - 1);
+    const auto abajo = static_cast<std::size_t>(posicion);
+    const std::size_t arriba = std::min(abajo + 1, valores.size() - 1);
+    const double parte = posicion - static_cast<double>(abajo);
+    return valores[abajo] + (valores[arriba] - valores[abajo]) * parte;
+}
+
 Medida Mediana(std::vector<Medida> medidas) {
     std::vector<double> tiempos;
     std::vector<double> memorias;

@@ -17,5 +17,9 @@ Medida Ejecuta(const std::vector<std::string>& argumentos, bool salida_nula);
 // The median of some figures (the mean of the middle two for an even count).
 double Mediana_De(std::vector<double> valores);
 
+// The value below which the fraction q of the figures lie (0.25, 0.5, 0.75: the quartiles and
+// the median), interpolated between the two nearest figures.
+double Cuantil(std::vector<double> valores, double q);
+
 // The median of each figure over several runs.
 Medida Mediana(std::vector<Medida> medidas);

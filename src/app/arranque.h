@@ -11,16 +11,13 @@
 // Carga_Valores_Iniciales, so the next conversion uses the saved values. Dependencies run one
 // way: app → ui → calc → settings; calc and settings use only the standard library.
 
-class QWidget;
-
-// How the program ends: when the wizard is closed, or right after the first frame of its window
-// has been painted (the start-up benchmark runs the program that way).
-enum class Fin { Al_Cerrar, Tras_Primer_Cuadro };
+class QTranslator;
 
 // Start-up and the life of the program: the program directory, the number format, the gas
 // volume, the wizard, the event loop. Returns the program's exit status.
-int Main(int& argc, char** argv, Fin fin = Fin::Al_Cerrar);
+int Main(int& argc, char** argv);
 
-// Ends the event loop once the window has painted its first frame and that frame has been
-// handed to the screen.
-void Sale_Tras_Primer_Cuadro(QWidget& ventana);
+// Loads Qt's own Spanish texts (the text boxes' context menu, for one) into the translator and
+// installs it, whatever the desktop's language, since the whole interface is Spanish. True when
+// the translation was found; without it Qt's texts stay in English.
+bool Traduce_Qt(QTranslator& traductor);

@@ -29,6 +29,19 @@ constexpr std::size_t Tamano_Bloque = 1 << 20;
 
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
 
+// What a failed file operation means to the user, in Spanish for the usual causes.
+std::string Descripcion(const archivos::Error_Archivo& fallo) {
+    const std::error_code codigo = fallo.Codigo();
+    if (codigo == std::errc::no_such_file_or_directory) return "la carpeta no existe";
+    if (codigo == std::errc::permission_denied || codigo == std::errc::operation_not_permitted) {
+        return "no hay permiso para escribir ahí";
+    }
+    if (codigo == std::errc::no_space_on_device) return "no queda espacio en el disco";
+    if (codigo == std::errc::read_only_file_system) return "el disco es de solo lectura";
+    if (codigo == std::errc::is_a_directory) return "es una carpeta";
+    return fallo.what();
+}
+
 // The output file is written under a temporary name beside it and renamed at the end; this
 // removes it on every other way out.
 class Temporal {
@@ -56,7 +69,7 @@ class Temporal {
             } catch (const archivos::Error_Archivo& fallo) {
                 ruta_.clear();
                 throw Error_Entrada("no se puede escribir «" + Texto_Ruta(destino) +
-                                    "»: " + fallo.what());
+                                    "»: " + Descripcion(fallo));
             }
             return;
         }
@@ -248,7 +261,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             }
         } catch (const archivos::Error_Archivo& fallo) {
             throw Error_Entrada("no se puede escribir «" + Texto_Ruta(opciones.salida) +
-                                "»: " + fallo.what());
+                                "»: " + Descripcion(fallo));
         }
         forma.con_numeros = escritor->Quiere_Numeros();
 
@@ -301,7 +314,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             if (temporal) temporal->Coloca(opciones.salida);
         } catch (const archivos::Error_Archivo& fallo) {
             throw Error_Entrada("no se puede escribir «" + Texto_Ruta(opciones.salida) +
-                                "»: " + fallo.what());
+                                "»: " + Descripcion(fallo));
         }
 
         if (con_error > 0) {

@@ -429,6 +429,10 @@ class Prueba_Lote : public QObject {
         QTest::newRow("separador no valido")
             << bien << QStringList{"--separador", "|"} << fabrica << 2
             << "emisiones-lote: --separador admite «;» o «,», no «|» (vea emisiones-lote --help)\n";
+        QTest::newRow("carpeta de salida que no existe")
+            << bien << QStringList{"-o", "no-existe/informe.csv"} << fabrica << 2
+            << "emisiones-lote: no se puede escribir «no-existe/informe.csv»: la carpeta no "
+               "existe\n";
         QTest::newRow("cabecera sin horas")
             << QByteArray("ruta;concentracion;velocidad;diametro\r\nppm;1;1;1\r\n") << QStringList()
             << fabrica << 2 << "emisiones-lote: falta la columna horas en la cabecera\n";

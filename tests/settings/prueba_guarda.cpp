@@ -1027,6 +1027,23 @@ class Prueba_Guarda : public QObject {
         QVERIFY2(crecimiento < 8 * 1024, qPrintable(QString("grew by %1 KiB").arg(crecimiento)));
     }
 
+    // A line of the old gas section longer than a piece that names "[ENLACES]" at every place
+    // around where the reads split it: it is kept whole, read again from its start.
+    void enlaces_a_caballo_de_dos_trozos() {
+        for (int donde = 65536 - 40; donde < 65536 + 8; ++donde) {
+            for (int base : {0, 65536}) {
+                Programa_Temporal programa;
+                const QByteArray linea = QByteArray(base + donde, 'x') + "[ENLACES]" +
+                                         QByteArray(70000, 'y') + "\r\ncola\r\n";
+                programa.Escribe("dat", ("[GASES IDEALES]\r\nR=1\r\n" + linea).toStdString());
+                Guarda_Cambios(Descripciones, Valores_Nuevos);
+                QVERIFY2(Lee(programa, "dat") ==
+                             Con_Gases(B("[GASES IDEALES]\r\n<8>\r\n"), Valores_Nuevos) + linea,
+                         qPrintable(QString::number(base + donde)));
+            }
+        }
+    }
+
     // Going back to the start of a long line that names the links section late, which fails:
     // the save stops there like at any failed read, and logs.
     void vuelta_al_principio_de_la_linea_que_falla() {

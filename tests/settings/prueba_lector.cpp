@@ -213,6 +213,23 @@ class Prueba_Lector : public QObject {
         QVERIFY2(crecimiento < 8 * 1024, qPrintable(QString("grew by %1 KiB").arg(crecimiento)));
     }
 
+    // The section line longer than a piece, with "[GASES IDEALES]" at every place around where
+    // the reads split it, is found.
+    void seccion_a_caballo_de_dos_trozos() {
+        for (int donde = 65536 - 40; donde < 65536 + 8; ++donde) {
+            for (int base : {0, 65536}) {
+                Programa_Temporal programa;
+                const std::string linea = ";" +
+                                          std::string(static_cast<std::size_t>(base + donde), 'x') +
+                                          "[GASES IDEALES]" + std::string(70000, 'y');
+                programa.Escribe("dat", linea + "\r\nR=7\r\n");
+                ValoresGas valores;
+                Lee_Valores_Gases(valores);
+                QVERIFY2(valores[0] == "7", qPrintable(QString::number(base + donde)));
+            }
+        }
+    }
+
     // One line of 64 MiB, in each place where the reader meets it, costs no more memory than a
     // short one: a file in line feeds alone (one line), a long line of blanks before a key, a
     // long line without a key; the keys around it are read as ever.

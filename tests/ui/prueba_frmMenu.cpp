@@ -33,13 +33,27 @@ using comun::Pixeles;
 // A started wizard over its own program directory, with or without the shipped settings file.
 class Asistente {
   public:
-    explicit Asistente(bool con_ajustes = true) {
+    explicit Asistente(bool con_ajustes = true, bool visita = true) {
         if (con_ajustes) programa.Escribe("dat", Dat_De_Fabrica());
         VolumenMolar = 0;
         Carga_Valores_Iniciales();
         menu = std::make_unique<frmMenu>();
         menu->show();
         listo = QTest::qWaitForWindowActive(menu.get());
+        if (listo && visita) Visita_Pasos();
+    }
+
+    // The wizard builds each step when it is first shown. The steps are visited as a user
+    // visits them, so that every control is there: the ppm route to step 1 and back, the mg/m3
+    // route to step 2 (which brings step 3) and back, then "ppm a kg" chosen again. The wizard
+    // is left as it started: step 0, "ppm a kg" chosen and focused, every box empty.
+    void Visita_Pasos() const {
+        Siguiente();
+        Atras();
+        Clic(QStringLiteral("Option1"));
+        Siguiente();
+        Atras();
+        Clic(QStringLiteral("Option2"));
     }
 
     template <class T = QWidget>
@@ -115,7 +129,8 @@ class Prueba_frmMenu : public QObject {
     }
     void al_arrancar() {
         QFETCH(bool, con_ajustes);
-        Asistente a(con_ajustes);
+        // As started, before any step but the first has been shown.
+        Asistente a(con_ajustes, false);
         QVERIFY(a.listo);
         QCOMPARE(a.menu->windowTitle(),
                  QStringLiteral("Conversión de Unidades de Concentracion a masa."));
@@ -125,14 +140,19 @@ class Prueba_frmMenu : public QObject {
         QVERIFY(a.Control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
         QVERIFY(!a.Control<QRadioButton>(QStringLiteral("Option1"))->isChecked());
         QCOMPARE(a.Foco(), QStringLiteral("Option2"));
-        QCOMPARE(a.Combo()->currentText(), QString());
-        QCOMPARE(a.Combo()->count(), 4);
 
         const Qt::WindowFlags banderas = a.menu->windowFlags();
         QVERIFY(banderas & Qt::WindowMinimizeButtonHint);
         QVERIFY(banderas & Qt::WindowSystemMenuHint);
         QVERIFY(!(banderas & Qt::WindowMaximizeButtonHint));
         QVERIFY(!a.menu->windowIcon().isNull());
+
+        // The other steps, once shown.
+        a.Visita_Pasos();
+        QCOMPARE(a.Paso(), 0);
+        QCOMPARE(a.Foco(), QStringLiteral("Option2"));
+        QCOMPARE(a.Combo()->currentText(), QString());
+        QCOMPARE(a.Combo()->count(), 4);
 
         for (QPushButton* boton : a.menu->findChildren<QPushButton*>()) {
             QVERIFY2(!boton->isVisibleTo(a.menu.get()), qPrintable(boton->objectName()));

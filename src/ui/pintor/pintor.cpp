@@ -70,7 +70,8 @@ int main(int argc, char* argv[]) {
             lector.render(&pintor, QRectF(QPointF(0, 0), QSizeF(*tamano)));
         }
         const QString salida = i == 3 ? destino : Nombre_Tamano(destino, *tamano);
-        if (!lienzo.convertToFormat(QImage::Format_ARGB32).save(salida, "PNG")) {
+        // The strongest compression: the pictures travel inside the program.
+        if (!lienzo.convertToFormat(QImage::Format_ARGB32).save(salida, "PNG", 0)) {
             std::fprintf(stderr, "pintor: no se pudo escribir %s\n", qPrintable(salida));
             return 1;
         }

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
 #include "ui/comun/accesible.h"
+#include "ui/comun/bordes.h"
 #include "ui/comun/caja_texto.h"
 #include "ui/comun/controles.h"
 #include "ui/comun/fuentes.h"
@@ -265,7 +267,9 @@ void frmMenu::Construye() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
+    // The window manager answers while the window is being built, so that the window can be
+    // mapped at its outer size.
+    comun::Pide_Bordes(*this);
     setFont(comun::Fuente_Tahoma());
     comun::Pon_Colores(this, Blanco, std::nullopt);
     resize(Pixeles(12825), Pixeles(5850));
@@ -283,9 +287,31 @@ void frmMenu::Construye() {
         comun::Crea_Rotulo(this, fila);
     findChild<QLabel*>(QStringLiteral("Label6"), Qt::FindDirectChildrenOnly)->lower();
     Line1->lower();
+}
 
-    for (Indice paso = 0; paso < Pasos; ++paso)
-        Construye_Paso(paso);
+void frmMenu::Asegura_Paso(Indice paso) {
+    if (paso < 0 || paso >= Pasos || construido_[paso]) return;
+    construido_[paso] = true;
+    Construye_Paso(paso);
+    Carga_Paso(paso);
+    if (paso == 2) Asegura_Paso(3);
+}
+
+void frmMenu::Carga_Paso(Indice paso) {
+    // What the window's load does to each step, done to a step when it is built.
+    imgSiguiente[paso]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Siguiente")));
+    imgSiguiente[paso]->show();
+    cmdSiguiente[paso]->hide();
+    imgAtras[paso]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Atras")));
+    imgAtras[paso]->show();
+    cmdAtras[paso]->hide();
+    if (paso == 0) {
+        // Step 0 has no Back control.
+        cmdAtras[0]->hide();
+        imgAtras[0]->hide();
+        Option2->setChecked(true);
+        imgOpcAvan->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Opciones")));
+    }
 }
 
 void frmMenu::Construye_Marcos() {
@@ -296,6 +322,11 @@ void frmMenu::Construye_Marcos() {
         frame->setFrameShape(QFrame::NoFrame);
         Coloca(frame, {Posicion_Diseno[i].x(), Posicion_Diseno[i].y(), 6285, 2655});
         comun::Pon_Colores(frame, Color_Paso, std::nullopt);
+        // Named after its title from the start: a step not yet built has no title label yet.
+        for (const comun::Rotulo& fila : Rotulos_Paso[i]) {
+            if (fila.papel == Papel::Titulo)
+                frame->setAccessibleName(QString::fromUtf8(fila.texto));
+        }
         frame->hide();
         fmePaso[i] = frame;
     }
@@ -450,33 +481,29 @@ void frmMenu::setVisible(bool visible) {
 }
 
 void frmMenu::Form_Load() {
-    // Outer size, centred on the screen. The borders are known only once the window manager has
-    // framed the window; Ajusta_Tamano_Exterior then takes them off the client area.
+    // Outer size, centred on the screen. The window manager's frame is taken off the client
+    // area before the window maps when the window manager has told it by now; otherwise once it
+    // has framed the window (Ajusta_Tamano_Exterior).
     resize(Pixeles(Ancho_Exterior), Pixeles(Alto_Exterior));
     if (QScreen* pantalla = screen()) {
         const QRect area = pantalla->availableGeometry();
         move(area.x() + (area.width() - Pixeles(Ancho_Exterior)) / 2,
              area.y() + (area.height() - Pixeles(Alto_Exterior)) / 2);
     }
-    for (Indice i = 0; i < Pasos; ++i) {
-        imgSiguiente[i]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Siguiente")));
-        imgSiguiente[i]->show();
-        cmdSiguiente[i]->hide();
+    if (const std::optional<QMargins> bordes = comun::Bordes(*this)) {
+        exterior_ajustado_ = true;
+        resize(Pixeles(Ancho_Exterior) - bordes->left() - bordes->right(),
+               Pixeles(Alto_Exterior) - bordes->top() - bordes->bottom());
     }
-    for (Indice i = 0; i < Pasos; ++i) {
-        imgAtras[i]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Atras")));
-        imgAtras[i]->show();
-        cmdAtras[i]->hide();
-    }
-    cmdAtras[0]->hide();
-    imgAtras[0]->hide();
-    QWidget::setVisible(true);
-    Option2->setChecked(true);
     for (QFrame* frame : fmePaso)
         frame->move(Pixeles(120), Pixeles(120));
-    Muestra_Paso(0);
-    imgOpcAvan->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Opciones")));
+    // The window is mapped first, its frames hidden, and handed to the display at once: the
+    // window manager frames and maps it while step 0 is built. Nothing is painted before the
+    // event loop runs, so the first frame shows step 0 whole.
     QWidget::setVisible(true);
+    comun::Envia_Pedidos();
+    Muestra_Paso(0);
+    setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
     Option2->setFocus();
     Ajusta_Tamano_Exterior();
 }
@@ -512,6 +539,7 @@ void frmMenu::closeEvent(QCloseEvent* evento) {
 }
 
 void frmMenu::Muestra_Paso(Indice p) {
+    Asegura_Paso(p);
     for (Indice i = 0; i < Pasos; ++i)
         fmePaso[i]->setVisible(i == p);
     Saca_Foco_Oculto();
@@ -540,6 +568,8 @@ void frmMenu::imgOpcAvan_Click() {
 }
 
 void frmMenu::cmdSiguiente_Click(Indice Index) {
+    // A step not yet built has no control that could have been pressed.
+    if (Index >= 0 && Index < Pasos && !construido_[Index]) return;
     switch (Index) {
         case 0:
             if (Option2->isChecked()) {
@@ -591,6 +621,7 @@ void frmMenu::cmdSiguiente_Click(Indice Index) {
 }
 
 void frmMenu::cmdAtras_Click(Indice Index) {
+    if (Index >= 0 && Index < Pasos && !construido_[Index]) return;
     switch (Index) {
         case 1:
             Muestra_Paso(0);
@@ -621,12 +652,15 @@ void frmMenu::Revisa_Gas() {
 }
 
 bool frmMenu::Valida_Paso_ppm() {
+    // Not built: both entries are still empty.
+    if (!construido_[1]) return false;
     if (!Numerico(txtCantid[4]->text())) Pon_Texto(txtCantid[4], QString());
     Revisa_Gas();
     return !Recorta(txtCantid[4]->text()).isEmpty() && !Recorta(Combo1->currentText()).isEmpty();
 }
 
 bool frmMenu::Valida_Paso_Ducto() {
+    if (!construido_[2]) return false;
     for (int i = 0; i < 4; ++i) {
         const QString texto = Recorta(txtCantid[i]->text());
         if (texto.isEmpty() || !Numerico(texto)) return false;

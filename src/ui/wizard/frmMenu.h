@@ -61,8 +61,12 @@ class frmMenu : public QWidget {
   private:
     // The window is built in parts: the window itself, its frames, then each step's controls.
     // Construye_Paso builds one step whole (its labels, step buttons, boxes and own controls,
-    // with their companions and tab order), so a step can be built on its own.
+    // with their companions and tab order), so a step can be built on its own. Each step is
+    // built when it is first shown (step 3 with step 2, which leads to it), so start-up builds
+    // only what its first frame shows.
     void Construye();
+    void Asegura_Paso(Indice paso);
+    void Carga_Paso(Indice paso);
     void Construye_Marcos();
     void Construye_Paso(Indice paso);
     void Construye_Rotulos(Indice paso);
@@ -99,6 +103,7 @@ class frmMenu : public QWidget {
     comun::Imagen* imgOpcAvan = nullptr;
     comun::Lista_Imagenes imgBotones;
 
+    std::array<bool, Pasos> construido_{};
     bool cargada_ = false;
     bool exterior_ajustado_ = false;
 };
