@@ -282,7 +282,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
                 std::vector<Columna> tipos;
                 for (std::size_t i = 0; i < r.campos.size(); ++i) {
                     if (columnas->de_campo[i] == Columna::Resultado_Anterior) continue;
-                    nombres.push_back(i == 0 ? std::string(Recorta(r.campos[i])) : r.campos[i]);
+                    nombres.push_back(r.campos[i]);
                     tipos.push_back(columnas->de_campo[i]);
                 }
                 for (auto nombre : Nombres_Resultado)
@@ -324,6 +324,12 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             return Salida_Filas_Con_Error;
         }
         return Salida_Bien;
+    } catch (const archivos::Error_Archivo& fallo) {
+        // Only the output is written through the file operations: a write that failed on the
+        // way (a full disk).
+        errores << "emisiones-lote: no se puede escribir «" << Texto_Ruta(opciones.salida)
+                << "»: " << Descripcion(fallo) << "\n";
+        return Salida_Fallo;
     } catch (const std::exception& fallo) {
         errores << "emisiones-lote: " << fallo.what() << "\n";
         return Salida_Fallo;

@@ -200,8 +200,9 @@ class Cerrojo {
 // Takes the lock on the lock file at that path, created when absent (never through a link; a
 // link, a FIFO or a device of that name is removed and a regular file made in its place). When
 // another holder has it, waits for at most `espera`, then fails with
-// errc::resource_unavailable_try_again. Other programs that do not take the lock are not held
-// back by it.
+// errc::resource_unavailable_try_again. Waiting takes a turn: a holder that asks again while
+// another waits queues behind it, so two copies saving over and over take turns. Other programs
+// that do not take the lock are not held back by it.
 Cerrojo Bloquea(const std::filesystem::path&, std::chrono::milliseconds espera);
 
 }  // namespace archivos

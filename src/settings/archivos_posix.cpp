@@ -1,7 +1,6 @@
 // The disk seam's system calls on POSIX systems.
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -241,19 +240,51 @@ int Abre_Cerrojo(const std::filesystem::path& ruta) {
     }
 }
 
+constexpr off_t Byte_Turno = 0;
+constexpr off_t Byte_Cerrojo = 1;
+
+// Locks of the open file (not of the process), so that they go with the last descriptor of it.
+bool Prueba_Byte(int fd, off_t byte, short tipo) {
+    struct flock zona {};
+    zona.l_type = tipo;
+    zona.l_whence = SEEK_SET;
+    zona.l_start = byte;
+    zona.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &zona) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return false;
+        Falla_Con_Errno();
+    }
+}
+
+// Waits for the byte until the limit, then fails as a lock held by someone else does.
+void Toma_Byte(int fd, off_t byte, std::chrono::steady_clock::time_point limite) {
+    while (!Prueba_Byte(fd, byte, F_WRLCK)) {
+        if (std::chrono::steady_clock::now() >= limite) Falla_Con(EWOULDBLOCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void Suelta_Byte(int fd, off_t byte) {
+    Prueba_Byte(fd, byte, F_UNLCK);
+}
+
 }  // namespace
 
 Manija Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
-    int fd = Abre_Cerrojo(ruta);
+    const int fd = Abre_Cerrojo(ruta);
     const auto limite = std::chrono::steady_clock::now() + espera;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
-        if (error == EINTR) continue;
-        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= limite) {
-            ::close(fd);
-            Falla_Con(error);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    try {
+        // Byte 0 is the turn: a save that has to wait holds it while it waits, so the holder's
+        // next save queues behind the waiting one instead of taking the lock again at once.
+        // Byte 1 is the lock proper.
+        Toma_Byte(fd, Byte_Turno, limite);
+        Toma_Byte(fd, Byte_Cerrojo, limite);
+        Suelta_Byte(fd, Byte_Turno);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     return fd;
 }

@@ -8,26 +8,22 @@
 #   lector.sh EJECUTABLE DAT
 
 PYTHON=${EMISIONES_PYTHON:-/usr/bin/python3}
-for herramienta in Xvfb openbox xdotool xwininfo xprop dbus-run-session dbus-send; do
+for herramienta in Xvfb openbox xdotool xwininfo xprop dbus-daemon dbus-send; do
     command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
 done
 "$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "falta python3-pyatspi" >&2; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "falta at-spi2-core" >&2; exit 77; }
-
-# A session bus of its own, so that the accessibility bus is this test's alone.
-if [ -z "${EMISIONES_BUS_PROPIO:-}" ]; then
-    EMISIONES_BUS_PROPIO=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'fd limit' >&2)
-fi
 
 source "$(dirname "$0")/comun.sh"
 
 LECTOR="$(dirname "$0")/lector.py"
 TITULO="Conversión de Unidades de Concentracion a masa."
 ARBOL="$E2E_CARPETA/arbol"
+ERRORES="$E2E_CARPETA/errores"
 
-# The tree as it stands, in $ARBOL.
+# The tree as it stands, in $ARBOL; what the reader said of its own failures, in $ERRORES.
 lee_arbol() {
-    "$PYTHON" "$LECTOR" emisiones >"$ARBOL" 2>/dev/null
+    "$PYTHON" "$LECTOR" emisiones >"$ARBOL" 2>>"$ERRORES"
 }
 # True when the tree holds a line that matches: shown (1) or not (0), role, name, description.
 hay() {
@@ -37,7 +33,11 @@ hay() {
 espera() {
     local fin=$((SECONDS + E2E_TIEMPO))
     until lee_arbol && hay "$@"; do
-        ((SECONDS < fin)) || { cat "$ARBOL" >&2; e2e_falla "el lector no ve: $*"; }
+        ((SECONDS < fin)) || {
+            cat "$ARBOL" >&2
+            tail -5 "$ERRORES" >&2
+            e2e_falla "el lector no ve: $*"
+        }
         sleep 0.2
     done
 }
@@ -53,9 +53,18 @@ gases_mostrados() {
 }
 
 e2e_inicia_x
-# The accessibility bus, running before the program starts, as on a desktop with a reader.
-dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null || e2e_falla "no arrancó el bus de accesibilidad"
+# A session bus of this test's own, started with this display and runtime folder, so that the
+# accessibility bus it starts serves this display alone (its address on the display's root
+# window, where the program and the reader look first); then that accessibility bus, running
+# before the program starts, as on a desktop with a reader.
+dbus-daemon --session --nofork --print-address=1 >"$E2E_CARPETA/bus" 2>"$E2E_CARPETA/bus.log" &
+E2E_PIDS+=($!)
+e2e_hasta test -s "$E2E_CARPETA/bus" || e2e_falla "no arrancó el bus de la sesión"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_CARPETA/bus")
+export DBUS_SESSION_BUS_ADDRESS
+accesibilidad=$(dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+    org.a11y.Bus.GetAddress | sed -n 's/^ *string "\(.*\)"$/\1/p')
+[ -n "$accesibilidad" ] || e2e_falla "no arrancó el bus de accesibilidad"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_programa_nuevo "$1" "$2"
 e2e_arranca

@@ -514,6 +514,19 @@ class Prueba_Lote : public QObject {
         QCOMPARE(QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden), antes);
     }
 
+    // An output that cannot take the report (a full disk) ends the run with 2 and says so.
+    void salida_llena() {
+        if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
+        QProcess proceso;
+        proceso.setStandardOutputFile(QStringLiteral("/dev/full"));
+        proceso.start(QStringLiteral(EMISIONES_LOTE), {Fuentes("docs/ejemplo.csv"), "--dat", dat_});
+        QVERIFY(proceso.waitForFinished(60000));
+        QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(proceso.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(proceso.readAllStandardError()),
+                 QStringLiteral("emisiones-lote: no se puede escribir en la salida estándar\n"));
+    }
+
   private:
     QTemporaryDir carpeta_;
     QString dat_;
