@@ -349,9 +349,40 @@ void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& de
     }
 }
 
+constexpr DWORD Byte_Turno = 0;
+constexpr DWORD Byte_Cerrojo = 1;
+
+OVERLAPPED En_Byte(DWORD byte) {
+    OVERLAPPED donde{};
+    donde.Offset = byte;
+    return donde;
+}
+
+// Waits for one byte's lock until the limit, then fails as a lock held by someone else does.
+void Toma_Byte(HANDLE manija, DWORD byte, std::chrono::steady_clock::time_point limite) {
+    for (;;) {
+        OVERLAPPED donde = En_Byte(byte);
+        if (::LockFileEx(manija, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                         &donde)) {
+            return;
+        }
+        DWORD error = ::GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) Falla_Con(error);
+        if (std::chrono::steady_clock::now() >= limite) {
+            throw Error_Archivo(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        ::Sleep(2);
+    }
+}
+
+void Suelta_Byte(HANDLE manija, DWORD byte) {
+    OVERLAPPED donde = En_Byte(byte);
+    ::UnlockFileEx(manija, 0, 1, 0, &donde);
+}
+
 // The lock file is any regular file of that name, opened as itself (never through a link);
 // something else there is no lock of anyone's and is replaced, once. The lock is LockFileEx's on
-// its first byte, which Windows lets go when the handle closes or the process ends.
+// its bytes, which Windows lets go when the handle closes or the process ends.
 Manija Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
     HANDLE manija = INVALID_HANDLE_VALUE;
     for (int vez = 0;; ++vez) {
@@ -374,23 +405,18 @@ Manija Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espe
         Quita_Nombre(ruta);
     }
     const auto limite = std::chrono::steady_clock::now() + espera;
-    for (;;) {
-        OVERLAPPED donde{};
-        if (::LockFileEx(manija, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                         &donde)) {
-            return De_Windows(manija);
-        }
-        DWORD error = ::GetLastError();
-        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-            ::CloseHandle(manija);
-            Falla_Con(error);
-        }
-        if (std::chrono::steady_clock::now() >= limite) {
-            ::CloseHandle(manija);
-            throw Error_Archivo(std::make_error_code(std::errc::resource_unavailable_try_again));
-        }
-        ::Sleep(5);
+    try {
+        // Byte 0 is the turn: a save that has to wait holds it while it waits, so the holder's
+        // next save queues behind the waiting one instead of taking the lock again at once.
+        // Byte 1 is the lock proper.
+        Toma_Byte(manija, Byte_Turno, limite);
+        Toma_Byte(manija, Byte_Cerrojo, limite);
+        Suelta_Byte(manija, Byte_Turno);
+    } catch (...) {
+        ::CloseHandle(manija);
+        throw;
     }
+    return De_Windows(manija);
 }
 
 // Windows keeps no separate state for a folder's entries that a program could flush: the rename
