@@ -7,17 +7,12 @@
 
 source "$(dirname "$0")/comun.sh"
 
-for herramienta in Xvfb openbox xdotool xwininfo xprop import convert xclip; do
-    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
-done
+e2e_necesita Xvfb openbox xdotool xwininfo xprop import convert xclip
 
 TITULO="Conversión de Unidades de Concentracion a masa."
 DIALOGO_TITULO="Valores iniciales"
 RESULTADO="390 1222"  # txtCantid(5), left of its right-aligned text
 
-visible() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
 dialogo_a_la_vista() {
     xdotool search --onlyvisible --name "$DIALOGO_TITULO" 2>/dev/null | grep -q .
 }
@@ -95,9 +90,9 @@ e2e_tecla alt+g
 esperado="$E2E_CARPETA/esperado"
 sed 's/^temperatura=298\.15\r$/temperatura=303.15\r/' "$DAT" >"$esperado"
 e2e_hasta cmp -s "$esperado" "$E2E_PROGRAMA/dat" || e2e_falla "Alt+G no guardó"
-visible "$DIALOGO" || e2e_falla "el diálogo se cerró al guardar"
+e2e_visible "$DIALOGO" || e2e_falla "el diálogo se cerró al guardar"
 e2e_tecla alt+r
-e2e_hasta visible "$MENU" || e2e_falla "Alt+R no trajo el asistente"
+e2e_hasta e2e_visible "$MENU" || e2e_falla "Alt+R no trajo el asistente"
 e2e_hasta sh -c "! xdotool search --onlyvisible --name '$DIALOGO_TITULO' | grep -q ." ||
     e2e_falla "el diálogo sigue a la vista"
 
@@ -110,7 +105,7 @@ espera_seleccion 257.278995644599 "la conversión no usó el volumen guardado"
 e2e_tecla alt+Right alt+Right alt+o
 e2e_espera_ventana "$DIALOGO_TITULO"
 e2e_tecla alt+r
-e2e_hasta visible "$MENU" || e2e_falla "Alt+R no trajo el asistente la segunda vez"
+e2e_hasta e2e_visible "$MENU" || e2e_falla "Alt+R no trajo el asistente la segunda vez"
 
 e2e_cierra "$MENU"
 e2e_espera_fin 5 || e2e_falla "el programa no terminó al cerrar la ventana"
