@@ -16,6 +16,11 @@ PAQUETES := $(PAQUETES_PROGRAMA) \
 # The screen-reader test reads the accessibility tree over AT-SPI on a private session bus.
 PAQUETES += at-spi2-core python3-pyatspi dbus-daemon
 PAQUETES_FUZZ := cmake ninja-build make clang libclang-rt-14-dev
+# The Windows build: the cross compiler, Wine for the tests, NSIS for the installer; the host Qt
+# (its tools run in the cross build, its SVG module draws the pictures) and dpkg-dev to unpack
+# Debian's Qt source for the Qt-for-Windows build.
+PAQUETES_WINDOWS := $(PAQUETES) g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis dpkg-dev \
+                    xz-utils
 
 FUZZ_SEGUNDOS ?= 60
 FUZZ_TRABAJOS ?= 1
@@ -24,7 +29,7 @@ FUZZ_TRABAJOS ?= 1
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
 .PHONY: all deps deps-programa deps-fuzz configure build build-asan run test fuzz bench bench-lote install \
-        uninstall clean
+        uninstall clean deps-windows qt-windows build-windows windows test-windows
 
 all: build
 
@@ -125,5 +130,37 @@ uninstall:
 	done; \
 	echo "No emisiones install under $(PREFIX)."; exit 1
 
+# Windows, cross-built here: `make windows` gives build-windows/emisiones-<version>-win64.zip and
+# the per-user installer beside it; `make test-windows` also runs the tests and the installed
+# program under Wine. Qt for Windows is built once from Debian's qt6-base source
+# (packaging/windows/qt6-mingw.sh) into ~/.cache/emisiones and reused from there.
+QT_WINDOWS = $(shell packaging/windows/qt6-mingw.sh ruta)
+deps-windows:
+	$(call instala,$(PAQUETES_WINDOWS))
+
+qt-windows: deps-windows
+	packaging/windows/qt6-mingw.sh >/dev/null
+
+# The pictures are drawn by the build's tool for this machine (pintor, built with the host Qt).
+# A build folder configured against another Qt build starts afresh.
+build-windows: qt-windows
+	cmake -S src/ui/pintor -B build-windows/pintor -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-windows/pintor
+	@cadena="$(QT_WINDOWS)/lib/cmake/Qt6/qt.toolchain.cmake"; \
+	if [ -f build-windows/CMakeCache.txt ] && \
+	   ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$$cadena" build-windows/CMakeCache.txt; then \
+	  rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles; \
+	fi; \
+	cmake --preset windows -DCMAKE_TOOLCHAIN_FILE="$$cadena" \
+	  -DEMISIONES_PINTOR=$(CURDIR)/build-windows/pintor/pintor
+	cmake --build --preset windows
+
+windows: build-windows
+	cmake --build --preset windows --target paquete
+
+test-windows: windows
+	ctest --preset windows
+	bash tests/e2e/windows.sh build-windows
+
 clean:
-	rm -rf build build-asan build-release build-fuzz build-install
+	rm -rf build build-asan build-release build-fuzz build-install build-windows

@@ -1,8 +1,10 @@
 #include "app/arranque.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTime>
 #include <QTranslator>
 #include <QWidget>
 
@@ -16,6 +18,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include "app/rutas.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
@@ -39,7 +42,30 @@ void Inicia_Fuentes() {
 #endif
 }
 
+// A time format without its time zone ("t" outside quotes), nor the brackets or blanks left
+// around it.
+QString Sin_Zona(const QString& formato) {
+    QString sin_zona;
+    bool citado = false;
+    for (QChar c : formato) {
+        if (c == QLatin1Char('\'')) citado = !citado;
+        if (!citado && c == QLatin1Char('t')) continue;
+        sin_zona += c;
+    }
+    return sin_zona.remove(QStringLiteral("()")).simplified();
+}
+
 }  // namespace
+
+std::string Parte_Regional_De_Qt(const std::tm& momento, char parte) {
+    const QLocale local = QLocale::system();
+    if (parte == 'x') {
+        const QDate fecha(momento.tm_year + 1900, momento.tm_mon + 1, momento.tm_mday);
+        return local.toString(fecha, QLocale::ShortFormat).toStdString();
+    }
+    const QTime hora(momento.tm_hour, momento.tm_min, momento.tm_sec);
+    return local.toString(hora, Sin_Zona(local.timeFormat(QLocale::LongFormat))).toStdString();
+}
 
 bool Traduce_Qt(QTranslator& traductor) {
 #ifdef Q_OS_WIN
@@ -69,8 +95,9 @@ int Main(int& argc, char** argv) {
     QTranslator traductor;
     Traduce_Qt(traductor);
     // Every file lives beside the executable, wherever the program was started from.
-    Fija_Directorio_Programa(QCoreApplication::applicationDirPath().toStdString());
+    Fija_Directorio_Programa(Ruta_De(QCoreApplication::applicationDirPath()));
     Fija_Formato(Formato_Del_Sistema());
+    Fija_Formato_Regional(Parte_Regional_De_Qt);
 
     VolumenMolar = 0;
     Carga_Valores_Iniciales();

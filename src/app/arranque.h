@@ -11,6 +11,9 @@
 // Carga_Valores_Iniciales, so the next conversion uses the saved values. Dependencies run one
 // way: app → ui → calc → settings; calc and settings use only the standard library.
 
+#include <ctime>
+#include <string>
+
 class QTranslator;
 
 // Start-up and the life of the program: the program directory, the number format, the gas
@@ -21,3 +24,8 @@ int Main(int& argc, char** argv);
 // installs it, whatever the desktop's language, since the whole interface is Spanish. True when
 // the translation was found; without it Qt's texts stay in English.
 bool Traduce_Qt(QTranslator& traductor);
+
+// The date ('x') or the time ('X') of a moment in the user's locale as Qt knows it: the short
+// date and the long time without its time zone. Start-up hands it to the log, which uses it
+// where the C library lacks the user's locale.
+std::string Parte_Regional_De_Qt(const std::tm& momento, char parte);

@@ -32,6 +32,10 @@ void Antes(Operacion operacion, const std::filesystem::path& ruta) {
 
 }  // namespace
 
+void plataforma::Pregunta_Vigia(Operacion operacion, const std::filesystem::path& ruta) {
+    Antes(operacion, ruta);
+}
+
 const char* Nombre(Operacion operacion) {
     switch (operacion) {
         case Operacion::Existe:

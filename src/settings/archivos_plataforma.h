@@ -1,8 +1,9 @@
 #pragma once
 
-// The system calls behind archivos.h, one implementation per platform (archivos_posix.cpp). The
-// seam has already been asked when these run: they only do the work, and a failure throws
-// Error_Archivo with the system's own error code. Internal to the settings store.
+// The system calls behind archivos.h, one implementation per platform (archivos_posix.cpp,
+// archivos_windows.cpp). The seam has already been asked when these run: they only do the work,
+// and a failure throws Error_Archivo with the system's own error code. Internal to the settings
+// store.
 
 #include <chrono>
 #include <cstddef>
@@ -40,5 +41,9 @@ void Sincroniza_Carpeta(const std::filesystem::path&);
 void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino);
 // A handle that holds the lock; closing it lets the lock go.
 Manija Bloquea(const std::filesystem::path&, std::chrono::milliseconds espera);
+
+// Asks the test seam again, for one more try of an operation under way (a platform that waits
+// for a file another program holds tries again); throws what the seam returns.
+void Pregunta_Vigia(Operacion, const std::filesystem::path&);
 
 }  // namespace archivos::plataforma

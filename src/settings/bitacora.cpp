@@ -11,6 +11,7 @@
 #include "settings/costuras.h"
 #include "settings/fallo.h"
 #include "settings/formato.h"
+#include "settings/regional.h"
 #include "settings/texto1252.h"
 
 namespace {
@@ -18,7 +19,11 @@ namespace {
 std::tm Hora_Del_Sistema() {
     std::time_t ahora = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &ahora);
+#else
     localtime_r(&ahora, &local);
+#endif
     return local;
 }
 
@@ -27,14 +32,29 @@ Reloj& Reloj_Actual() {
     return reloj;
 }
 
-// The user's regional formats, or the classic ones where the environment names a locale that
-// this system lacks.
-std::locale Regional() {
+Formato_Regional& Formato_Actual() {
+    static Formato_Regional formato;
+    return formato;
+}
+
+std::string Parte_Con(const std::locale& regional, const std::tm& momento, char parte) {
+    std::ostringstream texto;
+    texto.imbue(regional);
+    const char formato[] = {'%', parte, '\0'};
+    texto << std::put_time(&momento, formato);
+    return texto.str();
+}
+
+// The date ('x') or the time ('X') in the user's formats, from the first source that has them.
+std::string Parte_Regional(const std::tm& momento, char parte) {
+    if (auto texto = Parte_Del_Sistema(momento, parte)) return *texto;
     try {
-        return std::locale("");
+        return Parte_Con(std::locale(""), momento, parte);
     } catch (const std::exception&) {
-        return std::locale::classic();
+        // The environment names a locale the C library lacks.
     }
+    if (Formato_Actual()) return Formato_Actual()(momento, parte);
+    return Parte_Con(std::locale::classic(), momento, parte);
 }
 
 }  // namespace
@@ -65,13 +85,26 @@ std::string Texto_Fecha_Hora(const std::tm& momento, const std::locale& regional
     return texto.str();
 }
 
+void Fija_Formato_Regional(Formato_Regional formato) {
+    Formato_Actual() = std::move(formato);
+}
+
+std::string Fecha_Hora_Del_Registro(const std::tm& momento) {
+    std::string texto = Parte_Regional(momento, 'x');
+    if (momento.tm_hour != 0 || momento.tm_min != 0 || momento.tm_sec != 0) {
+        texto += ' ';
+        texto += Parte_Regional(momento, 'X');
+    }
+    return texto;
+}
+
 void Escribe_Error(std::string_view strError) noexcept {
     try {
         std::string mensaje =
             strError.empty() ? Descripcion_Fallo_En_Curso() : std::string(strError);
         if (mensaje.empty()) return;
         std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Del_Sistema();
-        std::string linea = A_1252(mensaje + "   " + Texto_Fecha_Hora(momento, Regional()));
+        std::string linea = A_1252(mensaje + "   " + Fecha_Hora_Del_Registro(momento));
         linea += formato::Fin_Linea;
         auto log = archivos::Abre_Anexo(Ruta_Programa(Nombre_Bitacora));
         log.Escribe(linea);

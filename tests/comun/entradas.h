@@ -3,10 +3,12 @@
 // Folder entries that are not regular files, planted under a name the settings store uses: the
 // shapes an odd or hostile folder can take.
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 #include <QMetaType>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "app/rutas.h"
 
 enum class Entrada {
     Fifo,
@@ -48,13 +52,28 @@ class Fuera {
     static constexpr const char* Contenido = "un archivo ajeno al programa\r\n";
 
   private:
-    std::filesystem::path Carpeta() const { return carpeta_.path().toStdString(); }
+    std::filesystem::path Carpeta() const { return Ruta_De(carpeta_.path()); }
     QTemporaryDir carpeta_;
 };
 
+// Whether a test can plant that kind of entry here: Windows has no FIFOs, sockets or devices in
+// a folder, and only an administrator may make links.
+inline bool Hay_En_Este_Sistema(Entrada entrada) {
+#ifdef _WIN32
+    return entrada == Entrada::Carpeta;
+#else
+    (void)entrada;
+    return true;
+#endif
+}
+
 inline bool Planta(const std::filesystem::path& ruta, Entrada entrada, const Fuera& fuera) {
     std::error_code error;
+#ifdef _WIN32
+    if (!Hay_En_Este_Sistema(entrada)) return false;
+#endif
     switch (entrada) {
+#ifndef _WIN32
         case Entrada::Fifo:
             return ::mkfifo(ruta.c_str(), 0644) == 0;
         case Entrada::Dispositivo:
@@ -72,6 +91,12 @@ inline bool Planta(const std::filesystem::path& ruta, Entrada entrada, const Fue
             ::close(zocalo);
             return hecho;
         }
+#else
+        case Entrada::Fifo:
+        case Entrada::Dispositivo:
+        case Entrada::Zocalo:
+            return false;
+#endif
         case Entrada::Carpeta:
             return std::filesystem::create_directory(ruta, error);
         case Entrada::Enlace_Roto:
@@ -94,8 +119,17 @@ inline std::filesystem::file_type Tipo(const std::filesystem::path& ruta) {
 // test instead of stopping the suite.
 class Limite_De_Tiempo {
   public:
-    explicit Limite_De_Tiempo(unsigned segundos) { ::alarm(segundos); }
-    ~Limite_De_Tiempo() { ::alarm(0); }
+#ifdef _WIN32
+    // Nothing on Windows opens in a way that waits; CTest's own time limit stays.
+    explicit Limite_De_Tiempo(unsigned /*segundos*/) {}
+#else
+    explicit Limite_De_Tiempo(unsigned segundos) {
+        ::alarm(segundos);
+    }
+    ~Limite_De_Tiempo() {
+        ::alarm(0);
+    }
+#endif
     Limite_De_Tiempo(const Limite_De_Tiempo&) = delete;
     Limite_De_Tiempo& operator=(const Limite_De_Tiempo&) = delete;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/rutas.h"
 #include "settings/ajustes.h"
 #include "settings/archivos.h"
 #include "settings/costuras.h"
@@ -20,7 +21,7 @@ class Programa_Temporal {
   public:
     Programa_Temporal() {
         QVERIFY2(carpeta_.isValid(), "no temporary folder");
-        Fija_Directorio_Programa(carpeta_.path().toStdString());
+        Fija_Directorio_Programa(Ruta_De(carpeta_.path()));
         archivos::Fija_Vigia({});
     }
     ~Programa_Temporal() {
@@ -31,7 +32,7 @@ class Programa_Temporal {
     Programa_Temporal& operator=(const Programa_Temporal&) = delete;
 
     std::filesystem::path Ruta(std::string_view nombre) const {
-        return std::filesystem::path(carpeta_.path().toStdString()) / nombre;
+        return Ruta_De(carpeta_.path()) / nombre;
     }
 
     void Escribe(std::string_view nombre, std::string_view bytes) const {

@@ -101,6 +101,7 @@ class Prueba_Bitacora : public QObject {
     }
     void bitacora_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
+        if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
         Fuera fuera;
         const auto bitacora = programa.Ruta("bitades.log");

@@ -1,10 +1,16 @@
 // Guarda_Cambios: the layout of the saved file, failures of every disk operation, a crash
 // between any two of them, and what the reader reads back.
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: psapi.h needs its types.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
@@ -89,15 +95,14 @@ QByteArray Nuevo_De_Fabrica() {
 // The log line a failed save leaves for the given failure.
 QByteArray Linea_De_Fallo(std::errc fallo) {
     return QByteArray::fromStdString("Guarda_Cambios" + std::make_error_code(fallo).message() +
-                                     "   " + Texto_Fecha_Hora(Momento_Fijo(), std::locale("")) +
-                                     "\r\n");
+                                     "   " + Fecha_Hora_Del_Registro(Momento_Fijo()) + "\r\n");
 }
 
 // The log line of a save that put the new "dat" in place but could not flush the folder.
 QByteArray Linea_Sin_Asegurar(std::errc fallo) {
     return QByteArray::fromStdString("Guarda_Cambios guardado sin asegurar en el disco: " +
                                      std::make_error_code(fallo).message() + "   " +
-                                     Texto_Fecha_Hora(Momento_Fijo(), std::locale("")) + "\r\n");
+                                     Fecha_Hora_Del_Registro(Momento_Fijo()) + "\r\n");
 }
 
 // Where the file system has no hard links: the backup is a copy. The seam fails every hard link
@@ -107,6 +112,59 @@ std::optional<std::error_code> Sin_Enlaces(Operacion operacion) {
         return std::make_error_code(std::errc::operation_not_supported);
     return std::nullopt;
 }
+
+// The permission bits of a file, and setting them. On Windows only the owner's write bit means
+// anything (the read-only attribute), and the others read as the system shows them.
+int Lee_Bits(const std::filesystem::path& ruta) {
+    return static_cast<int>(std::filesystem::status(ruta).permissions() &
+                            std::filesystem::perms::mask);
+}
+void Fija_Bits(const std::filesystem::path& ruta, int bits) {
+    std::filesystem::permissions(ruta, static_cast<std::filesystem::perms>(bits));
+}
+int Bits_Que_Guarda(int bits) {
+#ifdef _WIN32
+    return (bits & 0200) != 0 ? 0666 : 0444;
+#else
+    return bits;
+#endif
+}
+
+// The child of the crash test: saves, and ends with status 7 just before its Nth disk operation
+// (with every hard link failing, `sin_enlaces`).
+void Guarda_Y_Cae(std::size_t n, bool sin_enlaces) {
+    std::size_t cuenta = 0;
+    archivos::Fija_Vigia(
+        [&](Operacion operacion, const std::filesystem::path&) -> std::optional<std::error_code> {
+            if (cuenta++ == n) std::_Exit(7);
+            return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
+        });
+    Guarda_Cambios(Descripciones, Valores_Nuevos);
+}
+
+#ifdef _WIN32
+// Windows has no fork: the child is this same program started again as "--caida N [copia]" in
+// the program folder. Returns the child's exit status.
+int Hijo_Que_Cae(std::size_t n, bool sin_enlaces, const std::filesystem::path& carpeta) {
+    std::wstring propio(32768, L'\0');
+    propio.resize(::GetModuleFileNameW(nullptr, propio.data(), static_cast<DWORD>(propio.size())));
+    std::wstring orden = L"\"" + propio + L"\" --caida " + std::to_wstring(n);
+    if (sin_enlaces) orden += L" copia";
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    PROCESS_INFORMATION proceso{};
+    if (!::CreateProcessW(propio.c_str(), orden.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          carpeta.c_str(), &inicio, &proceso)) {
+        return -1;
+    }
+    ::WaitForSingleObject(proceso.hProcess, INFINITE);
+    DWORD estado = 0;
+    ::GetExitCodeProcess(proceso.hProcess, &estado);
+    ::CloseHandle(proceso.hThread);
+    ::CloseHandle(proceso.hProcess);
+    return static_cast<int>(estado);
+}
+#endif
 
 // One disk operation as the seam sees it: its kind and the name of the file (or "carpeta" for
 // the program directory).
@@ -267,9 +325,16 @@ void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArr
 }
 
 long Memoria_Maxima_Kb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS uso{};
+    uso.cb = sizeof uso;
+    GetProcessMemoryInfo(GetCurrentProcess(), &uso, sizeof uso);
+    return static_cast<long>(uso.PeakWorkingSetSize / 1024);
+#else
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss;
+#endif
 }
 
 // A file of `antes`, `megas` MiB of `relleno`, then `despues`.
@@ -302,6 +367,7 @@ bool Es_Con_Relleno(const std::filesystem::path& ruta, const QByteArray& antes, 
     return entrada.peek() == std::char_traits<char>::eof();
 }
 
+#ifndef _WIN32
 // A child process that runs `trabajo` and ends.
 template <class Trabajo>
 pid_t En_Otro_Proceso(Trabajo trabajo) {
@@ -324,6 +390,7 @@ int Guardas_A_La_Vez(int normal) {
     const char* pedido = std::getenv("EMISIONES_GUARDAS_A_LA_VEZ");
     return pedido ? std::max(1, std::atoi(pedido)) : normal;
 }
+#endif
 
 }  // namespace
 
@@ -480,7 +547,11 @@ class Prueba_Guarda : public QObject {
     void carpeta_sin_escritura() {
         QFETCH(bool, hay_bitacora);
         QFETCH(bool, permisos_reales);
+#ifdef _WIN32
+        if (permisos_reales) QSKIP("a folder's read-only attribute does not bind on Windows");
+#else
         if (permisos_reales && geteuid() == 0) QSKIP("the superuser writes in any folder");
+#endif
         Programa_Temporal programa;
         const std::string viejo = Dat_De_Fabrica();
         const QByteArray anterior = "fallo anterior\r\n";
@@ -538,22 +609,20 @@ class Prueba_Guarda : public QObject {
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
         const auto dat = programa.Ruta("dat");
-        QCOMPARE(::chmod(dat.c_str(), static_cast<mode_t>(permisos)), 0);
+        Fija_Bits(dat, permisos);
         const QByteArray viejo = QByteArray::fromStdString(Dat_De_Fabrica());
         const QByteArray nuevo = Nuevo_De_Fabrica();
 
         Guarda_Cambios(Descripciones, Valores_Nuevos);
 
-        struct stat datos {};
-        QCOMPARE(::stat(dat.c_str(), &datos), 0);
-        QCOMPARE(static_cast<int>(datos.st_mode & 07777), permisos);
+        QCOMPARE(Lee_Bits(dat), Bits_Que_Guarda(permisos));
         if (solo_lectura) {
             Compara_Estado(programa, {V, N, V, true}, viejo, nuevo,
                            Linea_De_Fallo(std::errc::permission_denied));
         } else {
             Compara_Estado(programa, {N, A, A, false}, viejo, nuevo, {});
         }
-        ::chmod(dat.c_str(), 0644);
+        Fija_Bits(dat, 0644);
     }
 
     // Each disk operation of a save fails in turn, once and from then on, with the backup as a
@@ -647,23 +716,20 @@ class Prueba_Guarda : public QObject {
         for (std::size_t n = 1; n < pasos.size(); ++n) {
             Programa_Temporal programa;
             programa.Escribe("dat", Dat_De_Fabrica());
+#ifdef _WIN32
+            QCOMPARE(Hijo_Que_Cae(n, sin_enlaces, Directorio_Programa()), 7);
+#else
             const pid_t hijo = ::fork();
             QVERIFY(hijo >= 0);
             if (hijo == 0) {
-                std::size_t cuenta = 0;
-                archivos::Fija_Vigia(
-                    [&](Operacion operacion,
-                        const std::filesystem::path&) -> std::optional<std::error_code> {
-                        if (cuenta++ == n) ::_exit(7);
-                        return sin_enlaces ? Sin_Enlaces(operacion) : std::nullopt;
-                    });
-                Guarda_Cambios(Descripciones, Valores_Nuevos);
+                Guarda_Y_Cae(n, sin_enlaces);
                 ::_exit(0);
             }
             int estado = 0;
             QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
             QVERIFY(WIFEXITED(estado));
             QCOMPARE(WEXITSTATUS(estado), 7);
+#endif
 
             // The child has done operations 0 to n-1.
             Esperado esperado{};
@@ -772,6 +838,7 @@ class Prueba_Guarda : public QObject {
     }
     void dat_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
+        if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
         Fuera fuera;
         const auto dat = programa.Ruta("dat");
@@ -787,6 +854,7 @@ class Prueba_Guarda : public QObject {
         QVERIFY(fuera.Intacto());
     }
 
+#ifndef _WIN32
     // A regular "dat" when tested that is a FIFO by the time the save opens it: the kind of the
     // opened file decides, and the save ends as for a missing "dat".
     void dat_cambiado_por_una_fifo_antes_de_abrirlo() {
@@ -812,6 +880,8 @@ class Prueba_Guarda : public QObject {
             QVERIFY2(!programa.Hay(nombre), nombre);
     }
 
+#endif
+
     // What lies in the folder under a companion's name is removed, never written through, never
     // opened in a way that waits: links to files outside, dangling links, FIFOs. A folder there
     // cannot be removed: the save fails and logs. With the backup as a hard link and as a copy.
@@ -830,6 +900,7 @@ class Prueba_Guarda : public QObject {
     void companeros_plantados() {
         QFETCH(QString, nombre);
         QFETCH(Entrada, entrada);
+        if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         QFETCH(bool, guardado);
         for (bool sin_enlaces : {false, true}) {
             Programa_Temporal programa;
@@ -861,6 +932,7 @@ class Prueba_Guarda : public QObject {
         }
     }
 
+#ifndef _WIN32
     // Another process holds the lock: a save waits for it, and goes ahead when it is let go in
     // time; when it is not, the save fails and logs without touching anything. The lock of a
     // process killed while it held it holds nobody back.
@@ -926,8 +998,16 @@ class Prueba_Guarda : public QObject {
         QVERIFY(Planta(programa.Ruta("dattemp.tmp"), Entrada::Enlace_Roto, fuera));
 
         const std::array<std::array<Textos, 2>, 2> juegos = {{
-            {{{"0.1", "1", "300", "1"}, {"0.22", "2", "301", "1.5"}}},
-            {{{"0.333", "3", "302", "2"}, {"0.4444", "4", "303", "2.5"}}},
+            {{ {"0.1", "1", "300", "1"},
+               { "0.22",
+                 "2",
+                 "301",
+                 "1.5" } }},
+            {{ {"0.333", "3", "302", "2"},
+               { "0.4444",
+                 "4",
+                 "303",
+                 "2.5" } }},
         }};
         const QByteArray plantilla =
             B("[GASES IDEALES]\r\n<8>\r\n[ENLACES]\r\n;Secci\xf3n reservada. El programa la "
@@ -985,6 +1065,8 @@ class Prueba_Guarda : public QObject {
         qInfo("%d saves in each process, %d reads meanwhile, %d saves waited too long", guardas,
               lecturas, static_cast<int>(lineas.size()) - 1);
     }
+
+#endif
 
     // A line of 64 MiB wherever a save meets it costs it no more memory than a short line, and
     // comes out as it stood or is dropped, as any line there would be.
@@ -1084,5 +1166,16 @@ class Prueba_Guarda : public QObject {
     }
 };
 
-QTEST_APPLESS_MAIN(Prueba_Guarda)
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    if (argc >= 3 && std::string_view(argv[1]) == "--caida") {
+        Fija_Directorio_Programa(std::filesystem::current_path());
+        Guarda_Y_Cae(std::stoul(argv[2]), argc > 3);
+        return 0;
+    }
+#endif
+    Prueba_Guarda prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "prueba_guarda.moc"

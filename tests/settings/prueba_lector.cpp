@@ -1,7 +1,13 @@
 // Lee_Valores_Gases on settings files of every shape, and on a large one.
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: psapi.h needs its types.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 #include <QTest>
 #include <fstream>
 
@@ -20,10 +26,18 @@ QStringList Lista(const ValoresGas& valores) {
 
 const QStringList Vacios{"", "", "", ""};
 
+// The most memory the process has held at once, in KB.
 long Memoria_Maxima_Kb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS uso{};
+    uso.cb = sizeof uso;
+    GetProcessMemoryInfo(GetCurrentProcess(), &uso, sizeof uso);
+    return static_cast<long>(uso.PeakWorkingSetSize / 1024);
+#else
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss;
+#endif
 }
 
 }  // namespace
@@ -150,6 +164,7 @@ class Prueba_Lector : public QObject {
     }
     void dat_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
+        if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
         Fuera fuera;
         QVERIFY(Planta(programa.Ruta("dat"), entrada, fuera));
@@ -159,6 +174,7 @@ class Prueba_Lector : public QObject {
         QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
     }
 
+#ifndef _WIN32
     // A regular "dat" when tested that is a FIFO by the time it is opened: the opened file's own
     // kind decides, so the reader does not wait on it either.
     void dat_cambiado_por_una_fifo_antes_de_abrirlo() {
@@ -178,6 +194,8 @@ class Prueba_Lector : public QObject {
         Lee_Valores_Gases(valores);
         QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
     }
+
+#endif
 
     // Every byte decodes, and encodes back to itself.
     void windows_1252_ida_y_vuelta() {

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The Windows program as its users get it, under Wine on a private X server with openbox: the
+# installer installs silently into a fresh Wine prefix, under %LOCALAPPDATA%\Programs\Emisiones
+# with its Start-menu entry; the installed program takes the ppm route (100 ppm of SO2 with the
+# factory "dat": 261.59358554305 in the duct step, 64792313.6813806 a year for velocity 10,
+# diameter 1, 8760 hours) and closes with status 0; the initial-values window saves 30 °C into
+# "dat" with the exact bytes; a reinstall keeps that "dat"; the silent uninstaller removes the
+# program and keeps it. Every wait is for a state, never for a time.
+#
+#   windows.sh BUILD_FOLDER      (the folder of `make windows`, with the installer in it)
+
+source "$(dirname "$0")/comun.sh"
+
+for herramienta in Xvfb openbox xdotool xwininfo xprop xclip; do
+    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
+done
+WINE=
+for w in wine64 /usr/lib/wine/wine64 wine; do
+    if command -v "$w" >/dev/null 2>&1; then WINE=$(command -v "$w"); break; fi
+done
+[ -n "$WINE" ] || { echo "falta wine" >&2; exit 77; }
+SERVIDOR=$(dirname "$(readlink -f "$WINE")")/wineserver
+
+OBRA=$(cd "${1:?build folder}" && pwd)
+INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
+[ -n "$INSTALADOR" ] || e2e_falla "no hay instalador en $OBRA (make windows)"
+FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
+TITULO="Conversión de Unidades de Concentracion a masa."
+# Wine starts slowly, the more so on a loaded machine: every wait may take this long.
+E2E_TIEMPO=120
+
+export WINEPREFIX="$E2E_CARPETA/wine"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+termina_wine() {
+    "$SERVIDOR" -k >/dev/null 2>&1
+    e2e_limpia
+}
+trap termina_wine EXIT
+
+# Runs a Windows program to its end, keeping none of this script's output open.
+wine_espera() {
+    "$WINE" "$@" </dev/null >>"$E2E_CARPETA/wine.log" 2>&1
+}
+
+e2e_inicia_x
+wine_espera wineboot -i || e2e_falla "wineboot falló"
+"$SERVIDOR" -w
+"$SERVIDOR" -p60 </dev/null >/dev/null 2>&1
+
+# Silent install for this user, no administrator.
+wine_espera "$INSTALADOR" /S || e2e_falla "el instalador falló"
+CARPETA=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Programs/Emisiones' |
+    head -n1)
+[ -n "$CARPETA" ] && [ -f "$CARPETA/emisiones.exe" ] ||
+    e2e_falla "no se instaló en %LOCALAPPDATA%\\Programs\\Emisiones"
+for archivo in dat Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll desinstalar.exe \
+    licencias/qt/LGPL-3.0-only.txt; do
+    [ -f "$CARPETA/$archivo" ] || e2e_falla "falta $archivo en la carpeta instalada"
+done
+cmp -s "$FUENTE/dat" "$CARPETA/dat" || e2e_falla "el dat instalado no es el de fábrica"
+MENU=$(find "$WINEPREFIX/drive_c/users" -name 'Emisiones.lnk' -path '*Start Menu*' | head -n1)
+[ -n "$MENU" ] || e2e_falla "no hay entrada «Emisiones» en el menú Inicio"
+
+E2E_PROGRAMA=$CARPETA
+E2E_EJECUTABLE="$CARPETA/emisiones.exe"
+E2E_ANTES=("$WINE")
+
+# Waits for the window found last to be the active one, as a person's first click would make it.
+activa() {
+    xdotool windowactivate --sync "$E2E_VENTANA" >/dev/null 2>&1
+    e2e_hasta sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $E2E_VENTANA ]" ||
+        e2e_falla "la ventana no quedó activa"
+}
+
+# A click at twips X, Y of the initial-values window's client area. Wine draws that window's
+# frame and caption itself, inside its X window: the client area, 393 by 239 pixels as laid
+# out, sits with equal borders left, right and below, and the caption above.
+clic_dialogo() {
+    e2e_cliente
+    local lado=$(((E2E_ANCHO - 393) / 2))
+    local arriba=$((E2E_ALTO - 239 - lado))
+    xdotool mousemove --sync $((E2E_X + lado + $1 / 15)) $((E2E_Y + arriba + $2 / 15)) click 1
+    sleep 0.15
+}
+
+portapapeles_es() {
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
+}
+# Copies the text of the box with the focus, and waits until another program reads it.
+copia_y_espera() {
+    e2e_tecla ctrl+a ctrl+c
+    e2e_hasta portapapeles_es "$1"
+}
+
+# The ppm route, keyboard and mouse as in the Linux test.
+SIGUIENTE="5587 2347"
+FLECHA_GAS="4785 1477"
+e2e_arranca
+e2e_espera_ventana "$TITULO"
+activa
+e2e_clic $SIGUIENTE
+e2e_escribe 100
+e2e_tecla Return
+e2e_clic $FLECHA_GAS
+e2e_tecla Down Return
+e2e_tecla Return
+copia_y_espera 261.59358554305 ||
+    e2e_falla "concentración en el ducto: «$(xclip -o -selection clipboard 2>/dev/null)»"
+e2e_tecla Return
+e2e_escribe 10
+e2e_tecla Return
+e2e_escribe 1
+e2e_tecla Return
+e2e_escribe 8760
+e2e_clic $SIGUIENTE
+copia_y_espera 64792313.6813806 ||
+    e2e_falla "masa anual: «$(xclip -o -selection clipboard 2>/dev/null)»"
+e2e_cierra
+e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó al cerrar la ventana"
+[ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO"
+
+# The initial-values window: 30 °C over the Celsius field, the save image.
+esperado="$E2E_CARPETA/esperado"
+sed 's/^temperatura=298\.15\r$/temperatura=303.15\r/' "$FUENTE/dat" >"$esperado"
+e2e_arranca
+e2e_espera_ventana "$TITULO"
+activa
+e2e_clic $((720 + 300)) $((1920 + 300))
+e2e_espera_ventana "Valores iniciales"
+activa
+clic_dialogo $((3360 + 700)) $((2160 + 140))
+e2e_tecla ctrl+a BackSpace
+e2e_escribe 30
+clic_dialogo $((4080 + 367)) $((2760 + 367))
+e2e_hasta cmp -s "$esperado" "$CARPETA/dat" || {
+    od -c "$CARPETA/dat" | head -20 >&2
+    e2e_falla "dat no quedó como se esperaba"
+}
+e2e_hasta sh -c "[ ! -e '$CARPETA/dattemp.tmp' ] && [ ! -e '$CARPETA/dat.die' ]" ||
+    e2e_falla "quedaron archivos del guardado"
+clic_dialogo $((5040 + 367)) $((2760 + 367))
+e2e_espera_ventana "$TITULO"
+e2e_cierra
+e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó tras guardar"
+[ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO tras guardar"
+
+# A reinstall over it keeps the saved values.
+wine_espera "$INSTALADOR" /S || e2e_falla "la reinstalación falló"
+cmp -s "$esperado" "$CARPETA/dat" || e2e_falla "la reinstalación cambió dat"
+
+# The silent uninstaller runs from a copy of itself and returns at once: wait for its work.
+wine_espera "$CARPETA/desinstalar.exe" /S || e2e_falla "el desinstalador falló"
+e2e_hasta sh -c "[ ! -e '$CARPETA/emisiones.exe' ] && [ ! -e '$CARPETA/desinstalar.exe' ]" ||
+    e2e_falla "el desinstalador no quitó el programa"
+e2e_hasta sh -c "[ ! -e '$CARPETA/Qt6Core.dll' ] && [ ! -e '$MENU' ]" ||
+    e2e_falla "el desinstalador dejó bibliotecas o la entrada del menú"
+cmp -s "$esperado" "$CARPETA/dat" || e2e_falla "el desinstalador no conservó dat"
+echo "windows: bien"
