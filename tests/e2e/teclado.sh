@@ -72,15 +72,20 @@ e2e_tecla alt+o
 e2e_espera_ventana "$DIALOGO_TITULO"
 DIALOGO=$E2E_VENTANA
 e2e_hasta sh -c "! xwininfo -id $MENU | grep -q IsViewable" || e2e_falla "el asistente sigue a la vista"
-read -r izq der arr aba < <(xprop -id "$DIALOGO" _NET_FRAME_EXTENTS |
-    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
-e2e_cliente "$DIALOGO"
-centro_x=$((E2E_X - izq + (E2E_ANCHO + izq + der) / 2))
-centro_y=$((E2E_Y - arr + (E2E_ALTO + arr + aba) / 2))
 pantalla=$(xwininfo -root | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w / 2, h / 2}')
 read -r medio_x medio_y <<<"$pantalla"
-((centro_x - medio_x <= 1 && medio_x - centro_x <= 1 && centro_y - medio_y <= 1 &&
-    medio_y - centro_y <= 1)) ||
+# The window is mapped before it is moved to its place: wait for the place, busy machine or not.
+centrado() {
+    local izq der arr aba
+    read -r izq der arr aba < <(xprop -id "$DIALOGO" _NET_FRAME_EXTENTS |
+        sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+    e2e_cliente "$DIALOGO"
+    centro_x=$((E2E_X - izq + (E2E_ANCHO + izq + der) / 2))
+    centro_y=$((E2E_Y - arr + (E2E_ALTO + arr + aba) / 2))
+    ((centro_x - medio_x <= 1 && medio_x - centro_x <= 1 && centro_y - medio_y <= 1 &&
+        medio_y - centro_y <= 1))
+}
+e2e_hasta centrado ||
     e2e_falla "diálogo centrado en $centro_x,$centro_y; la pantalla en $medio_x,$medio_y"
 
 # R has the focus; two Tabs reach the kelvin field. Alt+G saves, Alt+R returns.
