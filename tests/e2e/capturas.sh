@@ -6,6 +6,7 @@
 
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 source "$raiz/tests/e2e/comun.sh"
+E2E_FOCO=1
 ejecutable=${1:-$raiz/build/bin/emisiones}
 destino=${2:-$raiz/docs}
 mkdir -p "$destino"
