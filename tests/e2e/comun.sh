@@ -38,6 +38,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 E2E_PIDS=()
 E2E_PID=
 E2E_FOCO=${E2E_FOCO:-0}
+E2E_QUIETO=${E2E_QUIETO:-0}
 E2E_VENTANA=
 
 e2e_limpia() {
@@ -86,9 +87,13 @@ e2e_inicia_x() {
     local numero
     read -r -t "$E2E_TIEMPO" numero <"$tubo" || e2e_falla "Xvfb no arrancó"
     export DISPLAY=":$numero"
-    openbox --sm-disable >/dev/null 2>&1 &
+    # Openbox names itself on the root window early in its start-up; a window mapped before it
+    # has taken stock of the existing ones may never be managed, and stays unmapped. The command
+    # it runs once started says it is ready.
+    local listo="$E2E_CARPETA/openbox-listo"
+    openbox --sm-disable --startup "touch '$listo'" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
-    e2e_hasta xprop -root _NET_SUPPORTING_WM_CHECK || e2e_falla "openbox no arrancó"
+    e2e_hasta test -e "$listo" || e2e_falla "openbox no arrancó"
     e2e_hasta sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         e2e_falla "openbox no arrancó"
 }
@@ -188,12 +193,37 @@ e2e_clic() {
 
 e2e_escribe() {
     xdotool type --delay 20 "$1"
-    sleep 0.1
+    e2e_pausa
 }
 
 e2e_tecla() {
     xdotool key --delay 20 "$@"
-    sleep 0.1
+    e2e_pausa
+}
+
+# After keys, E2E_QUIETO=1 waits for the program to have dealt with them: some keys act through
+# events the program queues for itself (Enter moves on by a queued Tab), and keys sent before
+# those are handled would land in the box the focus is leaving.
+e2e_pausa() {
+    if [ "$E2E_QUIETO" = 1 ]; then
+        e2e_hasta e2e_quieto_un_rato || e2e_falla "el programa no quedó quieto"
+    else
+        sleep 0.1
+    fi
+}
+
+# True when every thread of the program sleeps and its sockets (the display's among them) hold
+# nothing unread: the program has handled all it was sent, including what it queued itself.
+e2e_quieto() {
+    local estado
+    for estado in /proc/"$E2E_PID"/task/*/stat; do
+        [ "$(sed 's/.*) //' "$estado" 2>/dev/null | cut -d' ' -f1)" = S ] || return 1
+    done
+    ss -x -H -p 2>/dev/null |
+        awk -v p="pid=$E2E_PID," 'index($0, p) && $3 != 0 {quedan = 1} END {exit quedan}'
+}
+e2e_quieto_un_rato() {
+    e2e_quieto && sleep 0.05 && e2e_quieto && sleep 0.05 && e2e_quieto
 }
 
 e2e_color() {

@@ -8,6 +8,7 @@
 
 source "$(dirname "$0")/comun.sh"
 E2E_FOCO=1
+E2E_QUIETO=1
 
 e2e_necesita Xvfb openbox xdotool xwininfo xprop import convert xclip
 
