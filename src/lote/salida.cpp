@@ -3,7 +3,9 @@
 #include <csv.h>
 #include <xlsxwriter.h>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -64,17 +66,15 @@ class Csv final : public Escritor {
     void Campo(const std::string& utf8, bool primero) {
         if (!primero) bufer_ += forma_.separador;
         std::string_view texto = utf8;
-        std::string codificado;
         if (forma_.codificacion == Codificacion::Windows_1252 && !Es_Ascii(texto)) {
-            codificado = A_1252(texto);
-            texto = codificado;
+            codificado_ = A_1252(texto);
+            texto = codificado_;
         }
         // Quotes only where a reader needs them: the separator, a quote, a line end, or blanks
         // at an end, which a reader would trim.
         bool comillas = !texto.empty() && (texto.front() == ' ' || texto.front() == '\t' ||
                                            texto.back() == ' ' || texto.back() == '\t');
-        for (char c : texto)
-            comillas |= Especial_[static_cast<unsigned char>(c)];
+        if (!comillas) comillas = Necesita_Comillas(texto);
         if (!comillas) {
             bufer_ += texto;
             return;
@@ -85,6 +85,30 @@ class Csv final : public Escritor {
         std::size_t escritos = csv_write2(bufer_.data() + antes, cabe, texto.data(), texto.size(),
                                           static_cast<unsigned char>('"'));
         bufer_.resize(antes + escritos);
+    }
+
+    // Whether a byte of the text is one of the four that need quotes: eight bytes at a time
+    // (a byte equal to one of them is a zero byte of the word xor that byte repeated), then
+    // the rest one by one.
+    bool Necesita_Comillas(std::string_view texto) const {
+        constexpr std::uint64_t Unos = 0x0101010101010101ULL;
+        constexpr std::uint64_t Altos = 0x8080808080808080ULL;
+        auto tiene_cero = [](std::uint64_t x) { return ((x - Unos) & ~x & Altos) != 0; };
+        const char* c = texto.data();
+        const char* fin = c + texto.size();
+        for (; fin - c >= 8; c += 8) {
+            std::uint64_t palabra = 0;
+            std::memcpy(&palabra, c, sizeof palabra);
+            if (tiene_cero(palabra ^ (Unos * '"')) || tiene_cero(palabra ^ (Unos * '\r')) ||
+                tiene_cero(palabra ^ (Unos * '\n')) ||
+                tiene_cero(palabra ^ (Unos * static_cast<unsigned char>(forma_.separador)))) {
+                return true;
+            }
+        }
+        for (; c != fin; ++c) {
+            if (Especial_[static_cast<unsigned char>(*c)]) return true;
+        }
+        return false;
     }
 
     void Fin_Linea() {
@@ -106,6 +130,7 @@ class Csv final : public Escritor {
     std::array<bool, 256> Especial_{};  // the bytes that make a field need quotes
     archivos::Archivo archivo_;
     std::string bufer_;
+    std::string codificado_;  // a field in Windows-1252
 };
 
 // The header of a column in the workbook: its name with its unit.
