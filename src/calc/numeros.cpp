@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -282,6 +283,16 @@ constexpr std::array<Entero_128, 21> Potencias_10 = [] {
     return potencias;
 }();
 
+// "00" to "99", one after the other.
+constexpr std::array<char, 200> Pares = [] {
+    std::array<char, 200> pares{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pares[i * 2] = static_cast<char>('0' + i / 10);
+        pares[i * 2 + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pares;
+}();
+
 // Exactly, in whole numbers, for a number from 1E-5 to below 1E+15 (the magnitudes of every
 // quantity of an inventory): its value m × 2^-s times 10^k, with k chosen to leave 15 digits
 // before the binary point, rounded to the nearest whole number. False out of that range and on
@@ -319,15 +330,22 @@ bool Por_Enteros(double magnitud, Cifras_15& cifras) {
         q /= 10;
         ++exponente;
     }
-    // The 15 digits, the last eight and the first seven each in 32 bits.
-    auto escribe = [&](std::uint32_t valor, int desde, int cuantas) {
-        for (int i = desde + cuantas - 1; i >= desde; --i) {
-            cifras.digitos[static_cast<std::size_t>(i)] = static_cast<char>('0' + valor % 10);
-            valor /= 10;
-        }
+    // The 15 digits two at a time: the last eight and the first seven, each in 32 bits.
+    char* d = cifras.digitos.data();
+    auto pon_par = [](char* destino, std::uint32_t par) {
+        std::memcpy(destino, &Pares[par * 2], 2);
     };
-    escribe(static_cast<std::uint32_t>(q % 100000000), 7, 8);
-    escribe(static_cast<std::uint32_t>(q / 100000000), 0, 7);
+    auto bajo = static_cast<std::uint32_t>(q % 100000000);
+    auto alto = static_cast<std::uint32_t>(q / 100000000);
+    for (int i = 13; i >= 7; i -= 2) {
+        pon_par(d + i, bajo % 100);
+        bajo /= 100;
+    }
+    for (int i = 5; i >= 1; i -= 2) {
+        pon_par(d + i, alto % 100);
+        alto /= 100;
+    }
+    d[0] = static_cast<char>('0' + alto);
     cifras.n = Cifras;
     cifras.exponente = exponente;
     return true;

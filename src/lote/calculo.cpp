@@ -175,8 +175,9 @@ void Pon_Numero(Celda& celda, double numero, const Forma_Numeros& forma,
     }
     if (forma.con_numeros) celda.numero = Valor(celda.texto, Punto);
     if (forma.decimal_salida != '.') {
-        for (char& c : celda.texto) {
-            if (c == '.') c = forma.decimal_salida;
+        for (auto punto = celda.texto.find('.'); punto != std::string::npos;
+             punto = celda.texto.find('.', punto + 1)) {
+            celda.texto[punto] = forma.decimal_salida;
         }
     }
 }
