@@ -333,7 +333,7 @@ bool Por_Enteros(double magnitud, Cifras_15& cifras) {
     // The 15 digits two at a time: the last eight and the first seven, each in 32 bits.
     char* d = cifras.digitos.data();
     auto pon_par = [](char* destino, std::uint32_t par) {
-        std::memcpy(destino, &Pares[par * 2], 2);
+        std::memcpy(destino, &Pares[std::size_t{par} * 2], 2);
     };
     auto bajo = static_cast<std::uint32_t>(q % 100000000);
     auto alto = static_cast<std::uint32_t>(q / 100000000);
