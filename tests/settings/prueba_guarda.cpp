@@ -3,10 +3,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// windows.h first: psapi.h needs its types.
-#include <psapi.h>
 #else
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +11,13 @@
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <vector>
 
 #include "entradas.h"
+#include "memoria.h"
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
 
@@ -143,26 +142,90 @@ void Guarda_Y_Cae(std::size_t n, bool sin_enlaces) {
 }
 
 #ifdef _WIN32
-// Windows has no fork: the child is this same program started again as "--caida N [copia]" in
-// the program folder. Returns the child's exit status.
-int Hijo_Que_Cae(std::size_t n, bool sin_enlaces, const std::filesystem::path& carpeta) {
-    std::wstring propio(32768, L'\0');
-    propio.resize(::GetModuleFileNameW(nullptr, propio.data(), static_cast<DWORD>(propio.size())));
-    std::wstring orden = L"\"" + propio + L"\" --caida " + std::to_wstring(n);
-    if (sin_enlaces) orden += L" copia";
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    PROCESS_INFORMATION proceso{};
-    if (!::CreateProcessW(propio.c_str(), orden.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          carpeta.c_str(), &inicio, &proceso)) {
-        return -1;
+// Windows has no fork: a child is this same program started again with arguments (see main),
+// in the program folder.
+class Hijo {
+  public:
+    Hijo(const std::wstring& argumentos, const std::filesystem::path& carpeta) {
+        std::wstring propio(32768, L'\0');
+        propio.resize(
+            ::GetModuleFileNameW(nullptr, propio.data(), static_cast<DWORD>(propio.size())));
+        std::wstring orden = L"\"" + propio + L"\" " + argumentos;
+        STARTUPINFOW inicio{};
+        inicio.cb = sizeof inicio;
+        if (!::CreateProcessW(propio.c_str(), orden.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              carpeta.c_str(), &inicio, &proceso_)) {
+            proceso_ = {};
+        }
     }
-    ::WaitForSingleObject(proceso.hProcess, INFINITE);
-    DWORD estado = 0;
-    ::GetExitCodeProcess(proceso.hProcess, &estado);
-    ::CloseHandle(proceso.hThread);
-    ::CloseHandle(proceso.hProcess);
-    return static_cast<int>(estado);
+    ~Hijo() { Mata(); }
+    Hijo(const Hijo&) = delete;
+    Hijo& operator=(const Hijo&) = delete;
+
+    // Its exit status, once it has ended; -1 if it never started.
+    int Espera() {
+        if (proceso_.hProcess == nullptr) return -1;
+        ::WaitForSingleObject(proceso_.hProcess, INFINITE);
+        DWORD estado = 0;
+        ::GetExitCodeProcess(proceso_.hProcess, &estado);
+        Cierra();
+        return static_cast<int>(estado);
+    }
+    // Ends it at once, as a crash or a kill would.
+    void Mata() {
+        if (proceso_.hProcess == nullptr) return;
+        ::TerminateProcess(proceso_.hProcess, 9);
+        ::WaitForSingleObject(proceso_.hProcess, INFINITE);
+        Cierra();
+    }
+
+  private:
+    void Cierra() {
+        ::CloseHandle(proceso_.hThread);
+        ::CloseHandle(proceso_.hProcess);
+        proceso_ = {};
+    }
+    PROCESS_INFORMATION proceso_{};
+};
+
+int Hijo_Que_Cae(std::size_t n, bool sin_enlaces, const std::filesystem::path& carpeta) {
+    Hijo hijo(L"--caida " + std::to_wstring(n) + (sin_enlaces ? L" copia" : L""), carpeta);
+    return hijo.Espera();
+}
+
+// A child that takes the lock of the program folder, says so through an event, holds the lock
+// for `milisegundos` and ends.
+class Hijo_Con_Cerrojo {
+  public:
+    Hijo_Con_Cerrojo(const std::filesystem::path& carpeta, int milisegundos)
+        : nombre_(L"emisiones-prueba-cerrojo-" + std::to_wstring(::GetCurrentProcessId())),
+          listo_(::CreateEventW(nullptr, TRUE, FALSE, nombre_.c_str())),
+          hijo_(L"--cerrojo " + std::to_wstring(milisegundos) + L" " + nombre_, carpeta) {}
+    ~Hijo_Con_Cerrojo() { ::CloseHandle(listo_); }
+    Hijo_Con_Cerrojo(const Hijo_Con_Cerrojo&) = delete;
+    Hijo_Con_Cerrojo& operator=(const Hijo_Con_Cerrojo&) = delete;
+
+    // Whether the child holds the lock now (it may take a while to start under load).
+    bool Listo() { return ::WaitForSingleObject(listo_, 120000) == WAIT_OBJECT_0; }
+    int Espera() { return hijo_.Espera(); }
+    void Mata() { hijo_.Mata(); }
+
+  private:
+    std::wstring nombre_;
+    HANDLE listo_;
+    Hijo hijo_;
+};
+
+// The lock holder of Hijo_Con_Cerrojo, in the child.
+int Tiene_El_Cerrojo(int milisegundos, const char* evento) {
+    auto cerrojo = archivos::Bloquea(std::filesystem::current_path() / Nombre_Cerrojo,
+                                     std::chrono::milliseconds(0));
+    const std::wstring nombre(evento, evento + std::strlen(evento));
+    HANDLE listo = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, nombre.c_str());
+    if (listo == nullptr || !::SetEvent(listo)) return 1;
+    ::CloseHandle(listo);
+    ::Sleep(static_cast<DWORD>(milisegundos));
+    return 0;
 }
 #endif
 
@@ -322,19 +385,6 @@ void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArr
     QCOMPARE(Lee(programa, "dat"), nuevo);
     QVERIFY(!programa.Hay("dattemp.tmp"));
     QVERIFY(!programa.Hay("dat.die"));
-}
-
-long Memoria_Maxima_Kb() {
-#ifdef _WIN32
-    PROCESS_MEMORY_COUNTERS uso{};
-    uso.cb = sizeof uso;
-    GetProcessMemoryInfo(GetCurrentProcess(), &uso, sizeof uso);
-    return static_cast<long>(uso.PeakWorkingSetSize / 1024);
-#else
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss;
-#endif
 }
 
 // A file of `antes`, `megas` MiB of `relleno`, then `despues`.
@@ -829,29 +879,17 @@ class Prueba_Guarda : public QObject {
     // A "dat" that is not a regular file is a missing one: the save does nothing, waits on
     // nothing, creates nothing, logs nothing, and leaves the entry as it was.
     void dat_que_no_es_archivo_data() {
-        QTest::addColumn<Entrada>("entrada");
-        QTest::newRow("fifo") << Entrada::Fifo;
-        QTest::newRow("enlace a un dispositivo") << Entrada::Dispositivo;
-        QTest::newRow("zocalo") << Entrada::Zocalo;
-        QTest::newRow("carpeta") << Entrada::Carpeta;
-        QTest::newRow("enlace roto") << Entrada::Enlace_Roto;
+        Filas_Dat_Que_No_Es_Archivo();
     }
     void dat_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
         if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
-        Fuera fuera;
-        const auto dat = programa.Ruta("dat");
-        QVERIFY(Planta(dat, entrada, fuera));
-        const auto tipo = Tipo(dat);
-        {
-            Limite_De_Tiempo limite(20);
-            Guarda_Cambios(Descripciones, Valores_Nuevos);
-        }
-        QCOMPARE(Tipo(dat), tipo);
+        Llama_Con_Entrada_Plantada(programa.Ruta("dat"), entrada,
+                                   [] { Guarda_Cambios(Descripciones, Valores_Nuevos); });
+        if (QTest::currentTestFailed()) return;
         for (const char* nombre : {"dattemp.tmp", "dat.die", "bitades.log", "dat.lck"})
             QVERIFY2(!programa.Hay(nombre), nombre);
-        QVERIFY(fuera.Intacto());
     }
 
 #ifndef _WIN32
@@ -932,7 +970,6 @@ class Prueba_Guarda : public QObject {
         }
     }
 
-#ifndef _WIN32
     // Another process holds the lock: a save waits for it, and goes ahead when it is let go in
     // time; when it is not, the save fails and logs without touching anything. The lock of a
     // process killed while it held it holds nobody back.
@@ -947,6 +984,10 @@ class Prueba_Guarda : public QObject {
         QFETCH(bool, guardado);
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
+#ifdef _WIN32
+        Hijo_Con_Cerrojo hijo(Directorio_Programa(), milisegundos);
+        QVERIFY(hijo.Listo());
+#else
         int tubo[2];
         QCOMPARE(::pipe(tubo), 0);
         const pid_t hijo = En_Otro_Proceso([&] {
@@ -959,19 +1000,29 @@ class Prueba_Guarda : public QObject {
         QCOMPARE(::read(tubo[0], &listo, 1), ssize_t{1});
         ::close(tubo[0]);
         ::close(tubo[1]);
+#endif
         Guarda_Cambios(Descripciones, Valores_Nuevos);
         if (guardado) {
+#ifdef _WIN32
+            QCOMPARE(hijo.Espera(), 0);
+#else
             QVERIFY(Termina_Bien(hijo));
+#endif
             Compara_Estado(programa, {N, A, A, false}, {}, Nuevo_De_Fabrica(), {});
         } else {
+#ifdef _WIN32
+            hijo.Mata();
+#else
             ::kill(hijo, SIGKILL);
             ::waitpid(hijo, nullptr, 0);
+#endif
             Compara_Estado(programa, {V, A, A, true}, QByteArray::fromStdString(Dat_De_Fabrica()),
                            {}, Linea_De_Fallo(std::errc::resource_unavailable_try_again));
             Siguiente_Guarda_Funciona(programa, Nuevo_De_Fabrica());
         }
     }
 
+#ifndef _WIN32
     // Two processes released together save over and over into the same folder, each its own
     // two sets of values in turn, on the shipped file and on one of 100 MiB. Their saves never
     // overlap: every "dat" read meanwhile and the last one are whole, the old file or one of the
@@ -1168,6 +1219,9 @@ class Prueba_Guarda : public QObject {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+    if (argc == 4 && std::string_view(argv[1]) == "--cerrojo") {
+        return Tiene_El_Cerrojo(std::atoi(argv[2]), argv[3]);
+    }
     if (argc >= 3 && std::string_view(argv[1]) == "--caida") {
         Fija_Directorio_Programa(std::filesystem::current_path());
         Guarda_Y_Cae(std::stoul(argv[2]), argc > 3);
