@@ -16,7 +16,7 @@
 // medians and quartiles of those ratios are printed, with the medians of the plain figures.
 // Times are printed, never asserted.
 //
-//   banco_arranque [rounds]     (default 21)
+//   banco_arranque [rounds [program]]     (default 21 rounds of ../bin/emisiones)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
     const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const auto carpeta = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::vector<std::vector<std::string>> programas = {
-        {(carpeta.parent_path() / "bin" / "emisiones").string()},
+        {argc > 2 ? std::string(argv[2]) : (carpeta.parent_path() / "bin" / "emisiones").string()},
         {(carpeta / "ventana_paso0").string()},
         {(carpeta / "ventana_vacia").string()},
     };

@@ -69,6 +69,18 @@ void Ida_Y_Vuelta(double numero, const Formato& formato) {
     EXIGE(Mismo_Double(*local, Valor(texto, formato)), detalle());
 }
 
+// Runs a reading that may overflow: whether it did. An overflow's message is never empty.
+template <class Lectura, class Detalle>
+bool Desborda(const Lectura& lectura, const Detalle& detalle) {
+    try {
+        lectura();
+    } catch (const Error_Aritmetico& error) {
+        EXIGE(*error.what() != '\0', detalle());
+        return true;
+    }
+    return false;
+}
+
 void Comprueba(std::string_view texto, const Formato& formato) {
     auto detalle = [&] {
         return "text \"" + fuzz::Visible(texto) + "\", decimal \"" + formato.decimal + "\"";
@@ -76,13 +88,7 @@ void Comprueba(std::string_view texto, const Formato& formato) {
     bool numerico = Es_Numerico(texto, formato);
 
     std::optional<double> local;
-    bool local_desborda = false;
-    try {
-        local = Valor_Local(texto, formato);
-    } catch (const Error_Aritmetico& error) {
-        EXIGE(*error.what() != '\0', detalle());
-        local_desborda = true;
-    }
+    const bool local_desborda = Desborda([&] { local = Valor_Local(texto, formato); }, detalle);
     EXIGE(numerico == (local.has_value() || local_desborda), detalle());
     EXIGE(Es_Numero(texto, formato) == local.has_value(), detalle());
 
@@ -99,13 +105,7 @@ void Comprueba(std::string_view texto, const Formato& formato) {
     }
 
     double valor = 0;
-    bool valor_desborda = false;
-    try {
-        valor = Valor(texto, formato);
-    } catch (const Error_Aritmetico& error) {
-        EXIGE(*error.what() != '\0', detalle());
-        valor_desborda = true;
-    }
+    const bool valor_desborda = Desborda([&] { valor = Valor(texto, formato); }, detalle);
 
     if (local) {
         EXIGE(std::isfinite(*local), detalle());

@@ -8,14 +8,13 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include <thread>
+#ifdef EMISIONES_FONTCONFIG
+#include <fontconfig/fontconfig.h>
 
+#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-#ifdef EMISIONES_FONTCONFIG
-#include <fontconfig/fontconfig.h>
 #endif
 
 #include "app/rutas.h"
@@ -36,11 +35,39 @@ Formato Formato_Del_Sistema() {
     return formato;
 }
 
-void Inicia_Fuentes() {
+// The font system reads its configuration and caches, a hundred files or so, the first time any
+// font is looked for. Started at the top of Main on a helper thread, that reading overlaps the
+// connection to the display and the reading of the settings file; Espera joins it before the
+// first font is used. Where Qt finds fonts without fontconfig (Windows) there is nothing to start.
+class Fuentes_En_Paralelo {
+  public:
+    Fuentes_En_Paralelo() {
 #ifdef EMISIONES_FONTCONFIG
-    FcInit();
+        // Its allocations go to the one heap the rest of the program uses: a heap of its own
+        // for the helper would stay mapped, and resident, for the program's life.
+#ifdef __GLIBC__
+        mallopt(M_ARENA_MAX, 1);
 #endif
-}
+        hilo_ = std::thread([] { FcInit(); });
+#endif
+    }
+    ~Fuentes_En_Paralelo() {
+        Espera();
+    }
+    Fuentes_En_Paralelo(const Fuentes_En_Paralelo&) = delete;
+    Fuentes_En_Paralelo& operator=(const Fuentes_En_Paralelo&) = delete;
+
+    void Espera() {
+#ifdef EMISIONES_FONTCONFIG
+        if (hilo_.joinable()) hilo_.join();
+#endif
+    }
+
+#ifdef EMISIONES_FONTCONFIG
+  private:
+    std::thread hilo_;
+#endif
+};
 
 // A time format without its time zone ("t" outside quotes), nor the brackets or blanks left
 // around it.
@@ -80,15 +107,7 @@ bool Traduce_Qt(QTranslator& traductor) {
 }
 
 int Main(int& argc, char** argv) {
-    // The font system reads its configuration and caches, a hundred files or so, the first time
-    // any font is looked for. Started here on a helper thread, that reading overlaps the
-    // connection to the display and the reading of the settings file; it is joined before the
-    // first font is used. Its allocations go to the one heap the rest of the program uses: a
-    // heap of its own for the helper would stay mapped, and resident, for the program's life.
-#ifdef __GLIBC__
-    mallopt(M_ARENA_MAX, 1);
-#endif
-    std::thread fuentes(Inicia_Fuentes);
+    Fuentes_En_Paralelo fuentes;
     QApplication aplicacion(argc, argv);
     // The wizard's close ends the program by itself, whatever other window is hidden then.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -102,7 +121,7 @@ int Main(int& argc, char** argv) {
     VolumenMolar = 0;
     Carga_Valores_Iniciales();
 
-    fuentes.join();
+    fuentes.Espera();
     comun::Registra_Fuentes();
     frmMenu menu;
     menu.show();

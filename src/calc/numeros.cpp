@@ -75,6 +75,27 @@ double A_Double(const Decimal& numero) {
     return valor;
 }
 
+// An optional sign at `i`: whether it is "-". `i` moves past it.
+bool Lee_Signo(std::string_view texto, std::size_t& i) {
+    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) return texto[i++] == '-';
+    return false;
+}
+
+bool Es_Marca_Exponente(char c) {
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+// The exponent that follows its mark, from `i` on: an optional sign, then digits. Its value,
+// with `i` past what was read; nothing when no digit follows the sign.
+std::optional<long long> Lee_Exponente(std::string_view texto, std::size_t& i) {
+    const bool negativo = Lee_Signo(texto, i);
+    if (i == texto.size() || !Es_Digito(texto[i])) return std::nullopt;
+    long long exponente = 0;
+    while (i < texto.size() && Es_Digito(texto[i]))
+        Suma_Digito_Exponente(exponente, texto[i++]);
+    return negativo ? -exponente : exponente;
+}
+
 bool Empieza_Con(std::string_view texto, std::size_t pos, std::string_view prefijo) {
     return !prefijo.empty() && texto.substr(pos, prefijo.size()) == prefijo;
 }
@@ -124,10 +145,7 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
     texto = texto.substr(0, n);
 
     Decimal numero;
-    if (i < n && (texto[i] == '+' || texto[i] == '-')) {
-        numero.negativo = texto[i] == '-';
-        ++i;
-    }
+    numero.negativo = Lee_Signo(texto, i);
     bool hay_digitos = false;
     bool en_fraccion = false;
     while (i < n) {
@@ -161,18 +179,11 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
     }
     if (!hay_digitos) return std::nullopt;
     if (!en_fraccion && hay_miles) cierra_grupo();
-    if (i < n && (texto[i] == 'E' || texto[i] == 'e' || texto[i] == 'D' || texto[i] == 'd')) {
+    if (i < n && Es_Marca_Exponente(texto[i])) {
         ++i;
-        bool exponente_negativo = false;
-        if (i < n && (texto[i] == '+' || texto[i] == '-')) {
-            exponente_negativo = texto[i] == '-';
-            ++i;
-        }
-        if (i == n || !Es_Digito(texto[i])) return std::nullopt;
-        long long exponente = 0;
-        while (i < n && Es_Digito(texto[i]))
-            Suma_Digito_Exponente(exponente, texto[i++]);
-        numero.exponente += exponente_negativo ? -exponente : exponente;
+        const auto exponente = Lee_Exponente(texto, i);
+        if (!exponente) return std::nullopt;
+        numero.exponente += *exponente;
     }
     if (i != n) return std::nullopt;
     if (archivo) {
@@ -256,10 +267,7 @@ double Valor(std::string_view entrada, const Formato& formato) {
     std::string_view otro_decimal = formato.decimal == "." ? std::string_view() : formato.decimal;
     // Blanks were taken out above, so a separator made of blanks cannot match any more.
     Decimal numero;
-    if (i < n && (texto[i] == '+' || texto[i] == '-')) {
-        numero.negativo = texto[i] == '-';
-        ++i;
-    }
+    numero.negativo = Lee_Signo(texto, i);
     bool en_fraccion = false;
     bool hay_digitos = false;
     while (i < n) {
@@ -278,17 +286,10 @@ double Valor(std::string_view entrada, const Formato& formato) {
         }
     }
     if (!hay_digitos) return 0;
-    if (i < n && (texto[i] == 'E' || texto[i] == 'e' || texto[i] == 'D' || texto[i] == 'd')) {
-        std::size_t j = i + 1;
-        bool exponente_negativo = false;
-        if (j < n && (texto[j] == '+' || texto[j] == '-')) {
-            exponente_negativo = texto[j] == '-';
-            ++j;
-        }
-        long long exponente = 0;
-        while (j < n && Es_Digito(texto[j]))
-            Suma_Digito_Exponente(exponente, texto[j++]);
-        numero.exponente += exponente_negativo ? -exponente : exponente;
+    // A mark with no digits after it counts as no exponent.
+    if (i < n && Es_Marca_Exponente(texto[i])) {
+        ++i;
+        numero.exponente += Lee_Exponente(texto, i).value_or(0);
     }
     return A_Double(numero);
 }

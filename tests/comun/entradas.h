@@ -133,3 +133,30 @@ class Limite_De_Tiempo {
     Limite_De_Tiempo(const Limite_De_Tiempo&) = delete;
     Limite_De_Tiempo& operator=(const Limite_De_Tiempo&) = delete;
 };
+
+// The kinds of entry a "dat" that is not a regular file can be, as the rows of a data table.
+inline void Filas_Dat_Que_No_Es_Archivo() {
+    QTest::addColumn<Entrada>("entrada");
+    QTest::newRow("fifo") << Entrada::Fifo;
+    QTest::newRow("enlace a un dispositivo") << Entrada::Dispositivo;
+    QTest::newRow("zocalo") << Entrada::Zocalo;
+    QTest::newRow("carpeta") << Entrada::Carpeta;
+    QTest::newRow("enlace roto") << Entrada::Enlace_Roto;
+}
+
+// Plants the entry at `ruta` and makes the call under a time limit: the call must neither wait
+// on the entry nor change it, nor what outside the folder a link there points at. The caller
+// stops on a failure here (QTest::currentTestFailed()).
+template <class Llamada>
+void Llama_Con_Entrada_Plantada(const std::filesystem::path& ruta, Entrada entrada,
+                                const Llamada& llamada) {
+    Fuera fuera;
+    QVERIFY(Planta(ruta, entrada, fuera));
+    const auto tipo = Tipo(ruta);
+    {
+        Limite_De_Tiempo limite(20);
+        llamada();
+    }
+    QCOMPARE(Tipo(ruta), tipo);
+    QVERIFY(fuera.Intacto());
+}

@@ -2,16 +2,22 @@
 # program folder, the mouse and the keyboard at layout positions, and the screen's colours.
 # Source this file from a bash script; every process it starts is ended on any exit.
 #
+#   e2e_necesita HERRAMIENTA...     skips the test (exit 77) when a command is missing
 #   e2e_inicia_x                    Xvfb on a free display plus openbox; exports DISPLAY
 #   e2e_programa_nuevo EXE [DAT]    fresh folder with the program (and the settings file)
 #   e2e_arranca                     starts the program of that folder; sets E2E_PID
 #                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind)
 #   e2e_espera_ventana TITULO       waits for the visible window; sets E2E_VENTANA
+#   e2e_visible VENTANA             true while the window is mapped and viewable
+#   e2e_abre_valores                "Opciones avanzadas" on step 0; waits for the initial-values
+#                                   window, which becomes E2E_VENTANA
 #   e2e_cliente [VENTANA]           client area: sets E2E_X, E2E_Y, E2E_ANCHO, E2E_ALTO
 #   e2e_exterior [VENTANA]          outer size with the frame: sets E2E_EXT_ANCHO, E2E_EXT_ALTO
 #   e2e_clic X Y                    left click at twips X, Y of the client area (15 twips = 1 px)
 #   e2e_escribe TEXTO / e2e_tecla TECLA...
 #   e2e_color X Y                   colour at twips X, Y of the client area, as RRGGBB
+#   e2e_seleccion_es TEXTO          true when the primary selection, as another program reads
+#                                   it with xsel, is the text
 #   e2e_captura ARCHIVO [VENTANA]   screenshot of the window's client area
 #   e2e_cierra [VENTANA]            Alt+F4, the window manager's close
 #   e2e_espera_fin SEGUNDOS         waits for the program to end; sets E2E_ESTADO
@@ -47,6 +53,13 @@ trap 'exit 130' INT TERM
 e2e_falla() {
     echo "FALLA: $*" >&2
     exit 1
+}
+
+e2e_necesita() {
+    local herramienta
+    for herramienta in "$@"; do
+        command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
+    done
 }
 
 # Repeats a command until it succeeds or E2E_TIEMPO seconds pass.
@@ -94,8 +107,7 @@ e2e_espera_ventana() {
     E2E_VENTANA=
     while ((SECONDS < fin)); do
         E2E_VENTANA=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-        if [ -n "$E2E_VENTANA" ] && xwininfo -id "$E2E_VENTANA" 2>/dev/null |
-            grep -q 'Map State: IsViewable'; then
+        if [ -n "$E2E_VENTANA" ] && e2e_visible "$E2E_VENTANA"; then
             # The window manager's frame and the first paint.
             sleep 0.3
             return 0
@@ -103,6 +115,16 @@ e2e_espera_ventana() {
         sleep 0.05
     done
     e2e_falla "no apareció la ventana «$1»"
+}
+
+e2e_visible() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# "Opciones avanzadas": the image of step 0, at 600, 1800 inside the frame at 120, 120.
+e2e_abre_valores() {
+    e2e_clic $((720 + 300)) $((1920 + 300))
+    e2e_espera_ventana "Valores iniciales"
 }
 
 e2e_cliente() {
@@ -150,6 +172,10 @@ e2e_color() {
     import -window root "$imagen" 2>/dev/null || e2e_falla "no se capturó la pantalla"
     convert "$imagen" -format "%[hex:p{$((E2E_X + $1 / 15)),$((E2E_Y + $2 / 15))}]" info: |
         cut -c1-6
+}
+
+e2e_seleccion_es() {
+    [ "$(xsel --primary --output 2>/dev/null)" = "$1" ]
 }
 
 e2e_captura() {

@@ -8,9 +8,7 @@
 #   lector.sh EJECUTABLE DAT
 
 PYTHON=${EMISIONES_PYTHON:-/usr/bin/python3}
-for herramienta in Xvfb openbox xdotool xwininfo xprop dbus-daemon dbus-send; do
-    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
-done
+e2e_necesita Xvfb openbox xdotool xwininfo xprop dbus-daemon dbus-send
 "$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "falta python3-pyatspi" >&2; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "falta at-spi2-core" >&2; exit 77; }
 

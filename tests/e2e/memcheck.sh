@@ -30,8 +30,7 @@ sleep 1
 e2e_clic $((120 + 3840 + 300)) $((120 + 1920 + 300))
 sleep 1
 # "Opciones avanzadas" opens the initial-values window; its return image brings the wizard back.
-e2e_clic $((120 + 600 + 300)) $((120 + 1800 + 300))
-e2e_espera_ventana "Valores iniciales"
+e2e_abre_valores
 sleep 1
 e2e_clic $((5040 + 360)) $((2760 + 360))
 e2e_espera_ventana "Conversión de Unidades de Concentracion a masa."

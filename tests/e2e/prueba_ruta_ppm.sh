@@ -8,9 +8,7 @@
 
 source "$(dirname "$0")/comun.sh"
 
-for herramienta in Xvfb openbox xdotool xwininfo xprop import convert xclip; do
-    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
-done
+e2e_necesita Xvfb openbox xdotool xwininfo xprop import convert xclip
 
 TITULO="Conversión de Unidades de Concentracion a masa."
 # Twips of the client area: the frames sit at 120, 120 and the controls inside them.

@@ -7,17 +7,12 @@
 
 source "$(dirname "$0")/comun.sh"
 
-for herramienta in Xvfb openbox xdotool xwininfo xprop import convert xclip; do
-    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
-done
+e2e_necesita Xvfb openbox xdotool xwininfo xprop import convert xclip
 
 TITULO="Conversión de Unidades de Concentracion a masa."
 DIALOGO_TITULO="Valores iniciales"
 RESULTADO="390 1222"  # txtCantid(5), left of its right-aligned text
 
-visible() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
 dialogo_a_la_vista() {
     xdotool search --onlyvisible --name "$DIALOGO_TITULO" 2>/dev/null | grep -q .
 }
@@ -77,15 +72,20 @@ e2e_tecla alt+o
 e2e_espera_ventana "$DIALOGO_TITULO"
 DIALOGO=$E2E_VENTANA
 e2e_hasta sh -c "! xwininfo -id $MENU | grep -q IsViewable" || e2e_falla "el asistente sigue a la vista"
-read -r izq der arr aba < <(xprop -id "$DIALOGO" _NET_FRAME_EXTENTS |
-    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
-e2e_cliente "$DIALOGO"
-centro_x=$((E2E_X - izq + (E2E_ANCHO + izq + der) / 2))
-centro_y=$((E2E_Y - arr + (E2E_ALTO + arr + aba) / 2))
 pantalla=$(xwininfo -root | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w / 2, h / 2}')
 read -r medio_x medio_y <<<"$pantalla"
-((centro_x - medio_x <= 1 && medio_x - centro_x <= 1 && centro_y - medio_y <= 1 &&
-    medio_y - centro_y <= 1)) ||
+# The window is mapped before it is moved to its place: wait for the place, busy machine or not.
+centrado() {
+    local izq der arr aba
+    read -r izq der arr aba < <(xprop -id "$DIALOGO" _NET_FRAME_EXTENTS |
+        sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+    e2e_cliente "$DIALOGO"
+    centro_x=$((E2E_X - izq + (E2E_ANCHO + izq + der) / 2))
+    centro_y=$((E2E_Y - arr + (E2E_ALTO + arr + aba) / 2))
+    ((centro_x - medio_x <= 1 && medio_x - centro_x <= 1 && centro_y - medio_y <= 1 &&
+        medio_y - centro_y <= 1))
+}
+e2e_hasta centrado ||
     e2e_falla "diálogo centrado en $centro_x,$centro_y; la pantalla en $medio_x,$medio_y"
 
 # R has the focus; two Tabs reach the kelvin field. Alt+G saves, Alt+R returns.
@@ -95,9 +95,9 @@ e2e_tecla alt+g
 esperado="$E2E_CARPETA/esperado"
 sed 's/^temperatura=298\.15\r$/temperatura=303.15\r/' "$DAT" >"$esperado"
 e2e_hasta cmp -s "$esperado" "$E2E_PROGRAMA/dat" || e2e_falla "Alt+G no guardó"
-visible "$DIALOGO" || e2e_falla "el diálogo se cerró al guardar"
+e2e_visible "$DIALOGO" || e2e_falla "el diálogo se cerró al guardar"
 e2e_tecla alt+r
-e2e_hasta visible "$MENU" || e2e_falla "Alt+R no trajo el asistente"
+e2e_hasta e2e_visible "$MENU" || e2e_falla "Alt+R no trajo el asistente"
 e2e_hasta sh -c "! xdotool search --onlyvisible --name '$DIALOGO_TITULO' | grep -q ." ||
     e2e_falla "el diálogo sigue a la vista"
 
@@ -110,7 +110,7 @@ espera_seleccion 257.278995644599 "la conversión no usó el volumen guardado"
 e2e_tecla alt+Right alt+Right alt+o
 e2e_espera_ventana "$DIALOGO_TITULO"
 e2e_tecla alt+r
-e2e_hasta visible "$MENU" || e2e_falla "Alt+R no trajo el asistente la segunda vez"
+e2e_hasta e2e_visible "$MENU" || e2e_falla "Alt+R no trajo el asistente la segunda vez"
 
 e2e_cierra "$MENU"
 e2e_espera_fin 5 || e2e_falla "el programa no terminó al cerrar la ventana"

@@ -7,23 +7,12 @@
 
 source "$(dirname "$0")/comun.sh"
 
-for herramienta in Xvfb openbox xdotool xwininfo xprop import convert xsel; do
-    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
-done
+e2e_necesita Xvfb openbox xdotool xwininfo xprop import convert xsel
 
 EXE=$1
 DAT=$2
 CAPTURA=${3:-}
 MENU_TITULO="Conversión de Unidades de Concentracion a masa."
-
-visible() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-
-# True when the primary selection, as another program reads it, is the text.
-seleccion_es() {
-    [ "$(xsel --primary --output 2>/dev/null)" = "$1" ]
-}
 
 e2e_inicia_x
 e2e_programa_nuevo "$EXE" "$DAT"
@@ -31,9 +20,7 @@ e2e_arranca
 e2e_espera_ventana "$MENU_TITULO"
 MENU=$E2E_VENTANA
 
-# "Opciones avanzadas": the image of step 0, at 600, 1800 inside the frame at 120, 120.
-e2e_clic $((720 + 300)) $((1920 + 300))
-e2e_espera_ventana "Valores iniciales"
+e2e_abre_valores
 DIALOGO=$E2E_VENTANA
 e2e_hasta sh -c "! xwininfo -id $MENU | grep -q IsViewable" || e2e_falla "el asistente sigue a la vista"
 
@@ -55,17 +42,17 @@ fi
 # the kelvin field after a click in it, the pressure after Tab. The Celsius field, next in the
 # tab order, selects nothing, so a 9 typed there goes after the 25 (259 °C, 532.15 K); Esc
 # there leaves the dialog open.
-e2e_hasta seleccion_es 0.08205746 || e2e_falla "R no quedó seleccionado al abrir"
+e2e_hasta e2e_seleccion_es 0.08205746 || e2e_falla "R no quedó seleccionado al abrir"
 e2e_clic $((120 + 1300)) $((2160 + 140))
-e2e_hasta seleccion_es 298.15 || e2e_falla "el clic no seleccionó el campo kelvin"
+e2e_hasta e2e_seleccion_es 298.15 || e2e_falla "el clic no seleccionó el campo kelvin"
 e2e_tecla Tab
-e2e_hasta seleccion_es 1 || e2e_falla "Tab no llevó a la presión"
+e2e_hasta e2e_seleccion_es 1 || e2e_falla "Tab no llevó a la presión"
 e2e_tecla Tab 9 Escape
 sleep 0.2
-visible "$DIALOGO" || e2e_falla "Esc en el campo Celsius cerró el diálogo"
+e2e_visible "$DIALOGO" || e2e_falla "Esc en el campo Celsius cerró el diálogo"
 # Not where the mouse already is: xdotool would wait for a move that never comes.
 e2e_clic $((120 + 1000)) $((2160 + 140))
-e2e_hasta seleccion_es 532.15 || e2e_falla "el campo Celsius seleccionó su texto al entrar"
+e2e_hasta e2e_seleccion_es 532.15 || e2e_falla "el campo Celsius seleccionó su texto al entrar"
 
 # 30 °C typed over the Celsius field: the kelvin field becomes 303.15.
 e2e_clic $((3360 + 700)) $((2160 + 140))
@@ -82,21 +69,20 @@ cmp -s "$esperado" "$E2E_PROGRAMA/dat" || {
 }
 [ ! -e "$E2E_PROGRAMA/dattemp.tmp" ] && [ ! -e "$E2E_PROGRAMA/dat.die" ] ||
     e2e_falla "quedaron archivos del guardado"
-visible "$DIALOGO" || e2e_falla "el diálogo se cerró al guardar"
+e2e_visible "$DIALOGO" || e2e_falla "el diálogo se cerró al guardar"
 
 # The return image: the dialog goes, the wizard comes back.
 e2e_clic $((5040 + 367)) $((2760 + 367))
-e2e_hasta visible "$MENU" || e2e_falla "el asistente no volvió"
+e2e_hasta e2e_visible "$MENU" || e2e_falla "el asistente no volvió"
 e2e_hasta sh -c "! xdotool search --onlyvisible --name 'Valores iniciales' | grep -q ." ||
     e2e_falla "el diálogo sigue a la vista"
 
 # Opened again, it shows what was saved; Alt+F4 closes it like the return image.
 e2e_espera_ventana "$MENU_TITULO"
-e2e_clic $((720 + 300)) $((1920 + 300))
-e2e_espera_ventana "Valores iniciales"
+e2e_abre_valores
 [ "$(e2e_color 5850 30)" = "$fondo" ] || e2e_falla "el fondo cambió al reabrir"
 e2e_cierra "$E2E_VENTANA"
-e2e_hasta visible "$MENU" || e2e_falla "el asistente no volvió tras Alt+F4"
+e2e_hasta e2e_visible "$MENU" || e2e_falla "el asistente no volvió tras Alt+F4"
 kill -0 "$E2E_PID" 2>/dev/null || e2e_falla "el programa terminó al cerrar el diálogo"
 cmp -s "$esperado" "$E2E_PROGRAMA/dat" || e2e_falla "cerrar cambió dat"
 echo "valores: bien"

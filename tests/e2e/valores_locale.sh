@@ -8,9 +8,7 @@
 
 source "$(dirname "$0")/comun.sh"
 
-for herramienta in Xvfb openbox xdotool xwininfo xprop xsel; do
-    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
-done
+e2e_necesita Xvfb openbox xdotool xwininfo xprop xsel
 
 EXE=$1
 DAT=$2
@@ -19,10 +17,6 @@ LOCALE=$3
 # the wizard is found by the unaccented part of its title.
 MENU_TITULO="de Unidades de Concentracion a masa"
 SIGUIENTE="5587 2347"
-
-seleccion_es() {
-    [ "$(xsel --primary --output 2>/dev/null)" = "$1" ]
-}
 
 e2e_inicia_x
 e2e_programa_nuevo "$EXE" "$DAT"
@@ -33,20 +27,19 @@ e2e_espera_ventana "$MENU_TITULO"
 MENU=$E2E_VENTANA
 
 # "Opciones avanzadas" opens the dialog with R selected: the file's "0.08205746" is a number.
-e2e_clic $((720 + 300)) $((1920 + 300))
-e2e_espera_ventana "Valores iniciales"
+e2e_abre_valores
 DIALOGO=$E2E_VENTANA
-e2e_hasta seleccion_es 0.08205746 || e2e_falla "R no se abrió con el valor del archivo"
+e2e_hasta e2e_seleccion_es 0.08205746 || e2e_falla "R no se abrió con el valor del archivo"
 
 # The pressure, then 25,5 °C over the Celsius field; the save image.
 e2e_clic $((120 + 1300)) $((2760 + 140))
-e2e_hasta seleccion_es 1 || e2e_falla "la presión no se abrió con el valor del archivo"
+e2e_hasta e2e_seleccion_es 1 || e2e_falla "la presión no se abrió con el valor del archivo"
 e2e_escribe 0,5
 e2e_clic $((3360 + 700)) $((2160 + 140))
 e2e_tecla ctrl+a BackSpace
 e2e_escribe 25,5
 e2e_clic $((120 + 1300)) $((2160 + 140))
-e2e_hasta seleccion_es 298,65 || e2e_falla "el campo kelvin no muestra 298,65"
+e2e_hasta e2e_seleccion_es 298,65 || e2e_falla "el campo kelvin no muestra 298,65"
 e2e_clic $((4080 + 367)) $((2760 + 367))
 
 esperado="$E2E_CARPETA/esperado"
@@ -63,7 +56,7 @@ e2e_espera_ventana "$MENU_TITULO"
 e2e_clic $SIGUIENTE
 e2e_escribe 2.5
 e2e_tecla ctrl+a
-e2e_hasta seleccion_es 2.5 || e2e_falla "el asistente no tomó 2.5: «$(xsel --primary --output)»"
+e2e_hasta e2e_seleccion_es 2.5 || e2e_falla "el asistente no tomó 2.5: «$(xsel --primary --output)»"
 
 e2e_cierra "$MENU"
 e2e_espera_fin 5 || e2e_falla "el programa no terminó al cerrar la ventana"

@@ -103,16 +103,8 @@ class Prueba_Bitacora : public QObject {
         QFETCH(Entrada, entrada);
         if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
-        Fuera fuera;
-        const auto bitacora = programa.Ruta("bitades.log");
-        QVERIFY(Planta(bitacora, entrada, fuera));
-        const auto tipo = Tipo(bitacora);
-        {
-            Limite_De_Tiempo limite(20);
-            Escribe_Error("Guarda_CambiosAlgo");
-        }
-        QCOMPARE(Tipo(bitacora), tipo);
-        QVERIFY(fuera.Intacto());
+        Llama_Con_Entrada_Plantada(programa.Ruta("bitades.log"), entrada,
+                                   [] { Escribe_Error("Guarda_CambiosAlgo"); });
     }
 
     void carpeta_sin_programa_no_falla() {

@@ -3,10 +3,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// windows.h first: psapi.h needs its types.
-#include <psapi.h>
 #else
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "entradas.h"
+#include "memoria.h"
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
 
@@ -387,19 +385,6 @@ void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArr
     QCOMPARE(Lee(programa, "dat"), nuevo);
     QVERIFY(!programa.Hay("dattemp.tmp"));
     QVERIFY(!programa.Hay("dat.die"));
-}
-
-long Memoria_Maxima_Kb() {
-#ifdef _WIN32
-    PROCESS_MEMORY_COUNTERS uso{};
-    uso.cb = sizeof uso;
-    GetProcessMemoryInfo(GetCurrentProcess(), &uso, sizeof uso);
-    return static_cast<long>(uso.PeakWorkingSetSize / 1024);
-#else
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss;
-#endif
 }
 
 // A file of `antes`, `megas` MiB of `relleno`, then `despues`.
@@ -894,29 +879,17 @@ class Prueba_Guarda : public QObject {
     // A "dat" that is not a regular file is a missing one: the save does nothing, waits on
     // nothing, creates nothing, logs nothing, and leaves the entry as it was.
     void dat_que_no_es_archivo_data() {
-        QTest::addColumn<Entrada>("entrada");
-        QTest::newRow("fifo") << Entrada::Fifo;
-        QTest::newRow("enlace a un dispositivo") << Entrada::Dispositivo;
-        QTest::newRow("zocalo") << Entrada::Zocalo;
-        QTest::newRow("carpeta") << Entrada::Carpeta;
-        QTest::newRow("enlace roto") << Entrada::Enlace_Roto;
+        Filas_Dat_Que_No_Es_Archivo();
     }
     void dat_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
         if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
-        Fuera fuera;
-        const auto dat = programa.Ruta("dat");
-        QVERIFY(Planta(dat, entrada, fuera));
-        const auto tipo = Tipo(dat);
-        {
-            Limite_De_Tiempo limite(20);
-            Guarda_Cambios(Descripciones, Valores_Nuevos);
-        }
-        QCOMPARE(Tipo(dat), tipo);
+        Llama_Con_Entrada_Plantada(programa.Ruta("dat"), entrada,
+                                   [] { Guarda_Cambios(Descripciones, Valores_Nuevos); });
+        if (QTest::currentTestFailed()) return;
         for (const char* nombre : {"dattemp.tmp", "dat.die", "bitades.log", "dat.lck"})
             QVERIFY2(!programa.Hay(nombre), nombre);
-        QVERIFY(fuera.Intacto());
     }
 
 #ifndef _WIN32

@@ -1,17 +1,13 @@
 // Lee_Valores_Gases on settings files of every shape, and on a large one.
 
-#ifdef _WIN32
-#include <windows.h>
-// windows.h first: psapi.h needs its types.
-#include <psapi.h>
-#else
-#include <sys/resource.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 #include <QTest>
 #include <fstream>
 
 #include "entradas.h"
+#include "memoria.h"
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
 
@@ -25,20 +21,6 @@ QStringList Lista(const ValoresGas& valores) {
 }
 
 const QStringList Vacios{"", "", "", ""};
-
-// The most memory the process has held at once, in KB.
-long Memoria_Maxima_Kb() {
-#ifdef _WIN32
-    PROCESS_MEMORY_COUNTERS uso{};
-    uso.cb = sizeof uso;
-    GetProcessMemoryInfo(GetCurrentProcess(), &uso, sizeof uso);
-    return static_cast<long>(uso.PeakWorkingSetSize / 1024);
-#else
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss;
-#endif
-}
 
 }  // namespace
 
@@ -154,23 +136,15 @@ class Prueba_Lector : public QObject {
 
     // A "dat" that is not a regular file is a missing one: nothing is read, nothing waits (a
     // FIFO, a device that reads without end), nothing is thrown.
-    void dat_que_no_es_archivo_data() {
-        QTest::addColumn<Entrada>("entrada");
-        QTest::newRow("fifo") << Entrada::Fifo;
-        QTest::newRow("enlace a un dispositivo") << Entrada::Dispositivo;
-        QTest::newRow("zocalo") << Entrada::Zocalo;
-        QTest::newRow("carpeta") << Entrada::Carpeta;
-        QTest::newRow("enlace roto") << Entrada::Enlace_Roto;
-    }
+    void dat_que_no_es_archivo_data() { Filas_Dat_Que_No_Es_Archivo(); }
     void dat_que_no_es_archivo() {
         QFETCH(Entrada, entrada);
         if (!Hay_En_Este_Sistema(entrada)) QSKIP("this system has no such entry");
         Programa_Temporal programa;
-        Fuera fuera;
-        QVERIFY(Planta(programa.Ruta("dat"), entrada, fuera));
-        Limite_De_Tiempo limite(20);
         ValoresGas valores{"a", "b", "c", "d"};
-        Lee_Valores_Gases(valores);
+        Llama_Con_Entrada_Plantada(programa.Ruta("dat"), entrada,
+                                   [&valores] { Lee_Valores_Gases(valores); });
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(Lista(valores), (QStringList{"a", "b", "c", "d"}));
     }
 

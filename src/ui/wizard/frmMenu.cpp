@@ -277,14 +277,18 @@ void frmMenu::Construye() {
     imgBotones.Agrega(QStringLiteral("Atras"), QStringLiteral(":/dibujos/atras.png"));
     imgBotones.Agrega(QStringLiteral("Siguiente"), QStringLiteral(":/dibujos/siguiente.png"));
     imgBotones.Agrega(QStringLiteral("Opciones"), QStringLiteral(":/dibujos/opciones.png"));
+}
 
-    // Under the frames, and covered by the visible one at run time.
+void frmMenu::Construye_Fondo() {
+    // Under the frames, and covered by the visible one at run time. Made once the window is
+    // already shown, so each is shown by hand; the frames stay hidden until a step is shown.
     comun::Linea* Line1 = comun::Crea_Linea(
         this, "Line1", palette().color(QPalette::HighlightedText), 3840, 720, 5400, 720);
+    Line1->show();
     Construye_Marcos();
     // The window's own labels lie under the frames like Line1.
     for (const comun::Rotulo& fila : Rotulos_Ventana)
-        comun::Crea_Rotulo(this, fila);
+        comun::Crea_Rotulo(this, fila)->show();
     findChild<QLabel*>(QStringLiteral("Label6"), Qt::FindDirectChildrenOnly)->lower();
     Line1->lower();
 }
@@ -495,13 +499,14 @@ void frmMenu::Form_Load() {
         resize(Pixeles(Ancho_Exterior) - bordes->left() - bordes->right(),
                Pixeles(Alto_Exterior) - bordes->top() - bordes->bottom());
     }
-    for (QFrame* frame : fmePaso)
-        frame->move(Pixeles(120), Pixeles(120));
-    // The window is mapped first, its frames hidden, and handed to the display at once: the
-    // window manager frames and maps it while step 0 is built. Nothing is painted before the
+    // The bare window is mapped first and handed to the display at once: the window manager
+    // frames and maps it while the frames and step 0 are built. Nothing is painted before the
     // event loop runs, so the first frame shows step 0 whole.
     QWidget::setVisible(true);
     comun::Envia_Pedidos();
+    Construye_Fondo();
+    for (QFrame* frame : fmePaso)
+        frame->move(Pixeles(120), Pixeles(120));
     Muestra_Paso(0);
     setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
     Option2->setFocus();

@@ -59,12 +59,14 @@ class frmMenu : public QWidget {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
-    // The window is built in parts: the window itself, its frames, then each step's controls.
+    // The window is built in parts: the window itself, then, once it is mapped, its own labels
+    // and lines and its frames (Construye_Fondo), then each step's controls.
     // Construye_Paso builds one step whole (its labels, step buttons, boxes and own controls,
     // with their companions and tab order), so a step can be built on its own. Each step is
     // built when it is first shown (step 3 with step 2, which leads to it), so start-up builds
     // only what its first frame shows.
     void Construye();
+    void Construye_Fondo();
     void Asegura_Paso(Indice paso);
     void Carga_Paso(Indice paso);
     void Construye_Marcos();
