@@ -119,15 +119,6 @@ pid_t Lanza(const std::vector<std::string>& argumentos, const std::vector<std::s
     return pid;
 }
 
-long Memoria_Maxima(pid_t proceso) {
-    std::ifstream estado("/proc/" + std::to_string(proceso) + "/status");
-    std::string linea;
-    while (std::getline(estado, linea)) {
-        if (linea.rfind("VmHWM:", 0) == 0) return std::atol(linea.c_str() + 6);
-    }
-    return -1;
-}
-
 struct Rectangulo {
     int x = 0, y = 0, ancho = 0, alto = 0;
 };
