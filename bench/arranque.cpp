@@ -47,8 +47,26 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
+// What a failure must not leave behind: the X server and the window manager the benchmark
+// started, and their runtime folder.
+std::vector<pid_t> Servicios;
+std::filesystem::path Carpeta_Runtime;
+
+void Termina_Servicios() {
+    for (auto k = Servicios.rbegin(); k != Servicios.rend(); ++k) {
+        kill(*k, SIGTERM);
+        waitpid(*k, nullptr, 0);
+    }
+    Servicios.clear();
+    if (!Carpeta_Runtime.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(Carpeta_Runtime, error);
+    }
+}
+
 [[noreturn]] void Falla(const std::string& mensaje) {
     std::fprintf(stderr, "banco_arranque: %s\n", mensaje.c_str());
+    Termina_Servicios();
     std::exit(1);
 }
 
@@ -101,15 +119,6 @@ pid_t Lanza(const std::vector<std::string>& argumentos, const std::vector<std::s
     return pid;
 }
 
-long Memoria_Maxima(pid_t proceso) {
-    std::ifstream estado("/proc/" + std::to_string(proceso) + "/status");
-    std::string linea;
-    while (std::getline(estado, linea)) {
-        if (linea.rfind("VmHWM:", 0) == 0) return std::atol(linea.c_str() + 6);
-    }
-    return -1;
-}
-
 struct Rectangulo {
     int x = 0, y = 0, ancho = 0, alto = 0;
 };
@@ -150,6 +159,7 @@ class Pantalla {
         xvfb_ = Lanza({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
                        "tcp", "-noreset"},
                       entorno, tubo[1]);
+        Servicios.push_back(xvfb_);
         close(tubo[1]);
         std::string numero;
         char c = 0;
@@ -183,6 +193,7 @@ class Pantalla {
         xcb_damage_create(conexion_, xcb_generate_id(conexion_), raiz_,
                           XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         gestor_ = Lanza({"openbox", "--sm-disable"}, entorno_);
+        Servicios.push_back(gestor_);
         const auto limite = Reloj::now() + std::chrono::seconds(10);
         while (!Tiene_Propiedad(raiz_, soporte)) {
             xcb_generic_event_t* evento = Espera(limite, -1);
@@ -193,10 +204,7 @@ class Pantalla {
 
     ~Pantalla() {
         xcb_disconnect(conexion_);
-        for (pid_t pid : {gestor_, xvfb_}) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        Termina_Servicios();
     }
 
     Pantalla(const Pantalla&) = delete;
@@ -424,6 +432,7 @@ int main(int argc, char** argv) {
     char plantilla[] = "/tmp/banco-arranque.XXXXXX";
     if (mkdtemp(plantilla) == nullptr) Falla("mkdtemp");
     const std::filesystem::path runtime = plantilla;
+    Carpeta_Runtime = runtime;
     {
         Pantalla pantalla(runtime);
 
@@ -474,6 +483,5 @@ int main(int argc, char** argv) {
                 nombres[i], v.mediana, v.q1, v.q3, c.mediana, c.q1, c.q3, m.mediana, m.q1, m.q3);
         }
     }
-    std::filesystem::remove_all(runtime);
     return 0;
 }

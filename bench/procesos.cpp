@@ -13,9 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace {
-
-// The peak resident memory of a stopped process, from /proc: VmHWM in KB.
+// The peak resident memory of a process (running, or stopped at its exit), from /proc: VmHWM in
+// KB; -1 when it cannot be read.
 long Memoria_Maxima(pid_t proceso) {
     std::ifstream estado("/proc/" + std::to_string(proceso) + "/status");
     std::string linea;
@@ -24,8 +23,6 @@ long Memoria_Maxima(pid_t proceso) {
     }
     return -1;
 }
-
-}  // namespace
 
 // Starts a program, waits for it, and gives its wall time and peak memory. Standard output goes
 // to /dev/null when asked.

@@ -2,6 +2,8 @@
 
 // Running a program as a whole process and measuring it, for the benchmarks.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@ struct Medida {
 // Starts a program, waits for it, and gives its wall time and its peak resident memory (KB).
 // Standard output goes to /dev/null when asked. A program that fails ends the benchmark.
 Medida Ejecuta(const std::vector<std::string>& argumentos, bool salida_nula);
+
+// The peak resident memory (VmHWM, KB) of a process that is still there, -1 when unreadable.
+long Memoria_Maxima(pid_t proceso);
 
 // The median of some figures (the mean of the middle two for an even count).
 double Mediana_De(std::vector<double> valores);

@@ -14,6 +14,17 @@ foreach(dll Qt6Core Qt6Gui Qt6Widgets libstdc++-6 libgcc_s_seh-1 libwinpthread-1
 endforeach()
 file(COPY ${QT}/plugins/platforms/qwindows.dll DESTINATION ${carpeta}/platforms)
 file(COPY ${QT}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${carpeta}/styles)
+# Without their symbols (the compiler's runtime comes with its debugging information): a third
+# of the size.
+if(STRIP)
+    file(GLOB_RECURSE binarios ${carpeta}/*.exe ${carpeta}/*.dll)
+    foreach(binario IN LISTS binarios)
+        execute_process(COMMAND ${STRIP} --strip-unneeded ${binario} RESULT_VARIABLE estado)
+        if(NOT estado EQUAL 0)
+            message(FATAL_ERROR "strip failed on ${binario}")
+        endif()
+    endforeach()
+endif()
 file(COPY ${FUENTE}/dat DESTINATION ${carpeta})
 file(COPY ${OBRA}/bin/translations DESTINATION ${carpeta})
 

@@ -26,6 +26,7 @@ add_custom_target(paquete
             -DNOMBRE=${EMISIONES_PAQUETE}
             -DVERSION=${PROJECT_VERSION}
             -DMAKENSIS=${EMISIONES_MAKENSIS}
+            -DSTRIP=${CMAKE_STRIP}
             -P ${CMAKE_CURRENT_LIST_DIR}/empaqueta.cmake
     DEPENDS emisiones
     COMMENT "Packing ${EMISIONES_PAQUETE}: zip and installer"

@@ -1,8 +1,12 @@
 #include "calc/numeros.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -51,14 +55,22 @@ double A_Double(const Decimal& numero) {
     if (magnitud > 400) throw Error_Aritmetico("Desbordamiento");
     if (magnitud < -400) return numero.negativo ? -0.0 : 0.0;
 
-    std::string texto;
-    texto.reserve(significativos.size() + 24);
-    if (numero.negativo) texto += '-';
-    texto += significativos;
-    texto += 'e';
-    texto += std::to_string(exponente);
+    // "-digitse<exponent>", on the stack unless the digits are many.
+    std::array<char, 64> corto{};
+    std::string largo;
+    char* texto = corto.data();
+    const std::size_t cabe = significativos.size() + 24;
+    if (cabe > corto.size()) {
+        largo.resize(cabe);
+        texto = largo.data();
+    }
+    char* p = texto;
+    if (numero.negativo) *p++ = '-';
+    p = std::copy(significativos.begin(), significativos.end(), p);
+    *p++ = 'e';
+    p = std::to_chars(p, texto + cabe, exponente).ptr;
     double valor = 0;
-    auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    auto [fin, error] = std::from_chars(texto, p, valor);
     if (error == std::errc::result_out_of_range) {
         if (magnitud < 0) return numero.negativo ? -0.0 : 0.0;
         // The largest double written to 15 digits lies just above it; that text must read back
@@ -69,7 +81,7 @@ double A_Double(const Decimal& numero) {
         }
         throw Error_Aritmetico("Desbordamiento");
     }
-    if (error != std::errc() || fin != texto.data() + texto.size() || !std::isfinite(valor)) {
+    if (error != std::errc() || fin != p || !std::isfinite(valor)) {
         throw Error_Aritmetico("Desbordamiento");
     }
     return valor;
@@ -212,6 +224,254 @@ double Lee_Base(std::string_view texto, std::size_t i, int base) {
     return valor;
 }
 
+// The value of a text of the plainest form, "-ddd.ddde-dd" and no more (no blanks, no "+", no
+// other decimal separator, nothing after it), read at once: such a text is the decimal number
+// that the general reading below hands to std::from_chars, which rounds it the same way.
+// Nothing for every other text, and for values that underflow, overflow or are subnormal,
+// which the general reading treats itself.
+std::optional<double> Valor_Simple(std::string_view texto) {
+    std::size_t i = 0;
+    const std::size_t n = texto.size();
+    if (i < n && texto[i] == '-') ++i;
+    const std::size_t inicio = i;
+    bool solo_ceros = true;
+    while (i < n && Es_Digito(texto[i]))
+        solo_ceros &= texto[i++] == '0';
+    if (i == inicio) return std::nullopt;
+    if (i < n && texto[i] == '.') {
+        const std::size_t fraccion = ++i;
+        while (i < n && Es_Digito(texto[i]))
+            solo_ceros &= texto[i++] == '0';
+        if (i == fraccion) return std::nullopt;
+    }
+    if (i < n && (texto[i] == 'e' || texto[i] == 'E')) {
+        ++i;
+        if (i < n && texto[i] == '-') ++i;
+        const std::size_t cifras = i;
+        while (i < n && Es_Digito(texto[i]))
+            ++i;
+        if (i == cifras || i - cifras > 4) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
+    double valor = 0;
+    auto [fin, error] = std::from_chars(texto.data(), texto.data() + n, valor);
+    if (error != std::errc() || fin != texto.data() + n) return std::nullopt;
+    if (std::isnormal(valor) || (valor == 0 && solo_ceros)) return valor;
+    return std::nullopt;
+}
+
+// %.15G by std::to_chars with a precision: exact for every double, and slow.
+char* Exacto_15(double numero, char* destino) {
+    auto [fin, error] =
+        std::to_chars(destino, destino + 32, numero, std::chars_format::general, 15);
+    for (char* c = destino; c != fin; ++c) {
+        if (*c == 'e') *c = 'E';
+    }
+    return fin;
+}
+
+// A number rounded to 15 significant digits: its digits (without trailing zeros) and the power
+// of ten of the first.
+struct Cifras_15 {
+    std::array<char, 20> digitos{};
+    int n = 0;
+    int exponente = 0;
+};
+
+constexpr int Cifras = 15;
+
+// 128-bit whole numbers, which g++ and clang have on 64-bit targets.
+__extension__ typedef unsigned __int128 Entero_128;  // NOLINT(modernize-use-using)
+
+// The powers of ten up to 10^20, each exact.
+constexpr std::array<Entero_128, 21> Potencias_10 = [] {
+    std::array<Entero_128, 21> potencias{};
+    Entero_128 potencia = 1;
+    for (auto& p : potencias) {
+        p = potencia;
+        potencia *= 10;
+    }
+    return potencias;
+}();
+
+// "00" to "99", one after the other.
+constexpr std::array<char, 200> Pares = [] {
+    std::array<char, 200> pares{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pares[i * 2] = static_cast<char>('0' + i / 10);
+        pares[i * 2 + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pares;
+}();
+
+// Exactly, in whole numbers, for a number from 1E-5 to below 1E+15 (the magnitudes of every
+// quantity of an inventory): its value m × 2^-s times 10^k, with k chosen to leave 15 digits
+// before the binary point, rounded to the nearest whole number. False out of that range and on
+// an exact tie, which the exact formatting settles its own way.
+bool Por_Enteros(double magnitud, Cifras_15& cifras) {
+    if (!(magnitud >= 1e-5 && magnitud < 1e15)) return false;
+    // magnitud = m × 2^(exponente_2 - 53), m of 53 bits: a normal double's fields.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitud);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int exponente_2 = static_cast<int>(bits >> 52) - 1022;
+    const int s = 53 - exponente_2;  // from 4 to 70
+    // The power of ten of the first digit: floor((exponente_2 - 1) × log10 2), or one more.
+    int exponente = ((exponente_2 - 1) * 78913) >> 18;
+    std::uint64_t q = 0;
+    Entero_128 resto = 0;
+    for (int intento = 0; intento < 2; ++intento) {
+        const int k = Cifras - 1 - exponente;
+        if (k < 0 || k > 20) return false;
+        const Entero_128 producto = static_cast<Entero_128>(m) * Potencias_10[k];
+        const Entero_128 entero = producto >> s;
+        resto = producto - (entero << s);
+        if (entero >= Potencias_10[Cifras]) {
+            ++exponente;
+            continue;
+        }
+        if (entero < Potencias_10[Cifras - 1]) return false;
+        q = static_cast<std::uint64_t>(entero);
+        break;
+    }
+    if (q == 0) return false;
+    const Entero_128 mitad = static_cast<Entero_128>(1) << (s - 1);
+    if (resto == mitad) return false;
+    if (resto > mitad) ++q;
+    if (q == static_cast<std::uint64_t>(Potencias_10[Cifras])) {
+        q /= 10;
+        ++exponente;
+    }
+    // The 15 digits two at a time: the last eight and the first seven, each in 32 bits.
+    char* d = cifras.digitos.data();
+    auto pon_par = [](char* destino, std::uint32_t par) {
+        std::memcpy(destino, &Pares[std::size_t{par} * 2], 2);
+    };
+    auto bajo = static_cast<std::uint32_t>(q % 100000000);
+    auto alto = static_cast<std::uint32_t>(q / 100000000);
+    for (int i = 13; i >= 7; i -= 2) {
+        pon_par(d + i, bajo % 100);
+        bajo /= 100;
+    }
+    for (int i = 5; i >= 1; i -= 2) {
+        pon_par(d + i, alto % 100);
+        alto /= 100;
+    }
+    d[0] = static_cast<char>('0' + alto);
+    cifras.n = Cifras;
+    cifras.exponente = exponente;
+    return true;
+}
+
+// From the shortest text that reads back as the number (std::to_chars without a precision),
+// rounded to 15 digits. That gives the 15-digit rounding of the number's exact value because,
+// for a normal double v and the shortest text S of the interval of reals that round to v:
+// - S with at most 15 digits: |S - v| is at most half a unit in the last place of v, less than
+//   v × 2^-53, far less than half a unit in the 15th digit, so S is v rounded to 15 digits;
+// - S with 16 or 17 digits lies in the same decade as v, and the midpoint B between two 15-digit
+//   neighbours never lies strictly between S and v: with 17 digits B (16 digits) is outside the
+//   interval, else S would be B or shorter; with 16 digits B, when in the interval, is farther
+//   from v than S, else S would be B. So S rounds to the side v rounds to, except when S is B
+//   itself (its 16th digit a lone 5). False then, and for subnormal numbers, whose shortest text
+//   carries less precision.
+bool Por_Mas_Corto(double magnitud, Cifras_15& cifras) {
+    if (magnitud < std::numeric_limits<double>::min()) return false;
+    std::array<char, 32> corto{};
+    auto [fin, error] = std::to_chars(corto.data(), corto.data() + corto.size(), magnitud,
+                                      std::chars_format::scientific);
+    if (error != std::errc()) return false;
+    // "d.ddde+XX": the digits without the point, and the power of ten of the first.
+    auto& digitos = cifras.digitos;
+    int n = 0;
+    const char* c = corto.data();
+    for (; c != fin && *c != 'e'; ++c) {
+        if (*c == '.') continue;
+        if (n == static_cast<int>(digitos.size())) return false;
+        digitos[static_cast<std::size_t>(n++)] = *c;
+    }
+    if (c == fin) return false;
+    ++c;
+    bool exponente_negativo = *c == '-';
+    if (*c == '-' || *c == '+') ++c;
+    int exponente = 0;
+    for (; c != fin; ++c)
+        exponente = exponente * 10 + (*c - '0');
+    if (exponente_negativo) exponente = -exponente;
+
+    if (n > Cifras) {
+        const char decimo_sexto = digitos[Cifras];
+        if (n == Cifras + 1 && decimo_sexto == '5') return false;
+        bool sube = decimo_sexto > '5' || (decimo_sexto == '5' && n > Cifras + 1);
+        n = Cifras;
+        if (sube) {
+            int i = Cifras - 1;
+            while (i >= 0 && digitos[static_cast<std::size_t>(i)] == '9') {
+                digitos[static_cast<std::size_t>(i)] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digitos[static_cast<std::size_t>(i)];
+            } else {
+                digitos[0] = '1';
+                ++exponente;
+            }
+        }
+    }
+    cifras.n = n;
+    cifras.exponente = exponente;
+    return true;
+}
+
+// C's %.15G of a finite number other than 0, with "." and "E", written at `destino` (room for
+// 32 characters); returns the end. The digits come from one of the two fast roundings above,
+// and otherwise from the exact formatting of std::to_chars with a precision; the layout is
+// %G's: fixed from 1E-4 to below 1E+15, without trailing zeros, else d.dddE±XX.
+char* Con_15_Cifras(double numero, char* destino) {
+    Cifras_15 cifras;
+    const double magnitud = std::fabs(numero);
+    if (!Por_Enteros(magnitud, cifras) && !Por_Mas_Corto(magnitud, cifras)) {
+        return Exacto_15(numero, destino);
+    }
+    const auto& digitos = cifras.digitos;
+    int n = cifras.n;
+    const int exponente = cifras.exponente;
+    while (n > 1 && digitos[static_cast<std::size_t>(n - 1)] == '0')
+        --n;
+
+    char* p = destino;
+    if (numero < 0) *p++ = '-';
+    auto cifra = [&](int i) { return i < n ? digitos[static_cast<std::size_t>(i)] : '0'; };
+    if (exponente < -4 || exponente >= Cifras) {
+        *p++ = digitos[0];
+        if (n > 1) {
+            *p++ = '.';
+            for (int i = 1; i < n; ++i)
+                *p++ = digitos[static_cast<std::size_t>(i)];
+        }
+        *p++ = 'E';
+        *p++ = exponente < 0 ? '-' : '+';
+        int potencia = exponente < 0 ? -exponente : exponente;
+        if (potencia >= 100) *p++ = static_cast<char>('0' + potencia / 100);
+        *p++ = static_cast<char>('0' + potencia / 10 % 10);
+        *p++ = static_cast<char>('0' + potencia % 10);
+    } else if (exponente >= 0) {
+        for (int i = 0; i <= exponente; ++i)
+            *p++ = cifra(i);
+        if (n > exponente + 1) {
+            *p++ = '.';
+            for (int i = exponente + 1; i < n; ++i)
+                *p++ = digitos[static_cast<std::size_t>(i)];
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = exponente + 1; i < 0; ++i)
+            *p++ = '0';
+        for (int i = 0; i < n; ++i)
+            *p++ = digitos[static_cast<std::size_t>(i)];
+    }
+    return p;
+}
+
 }  // namespace
 
 void Fija_Formato(const Formato& formato) {
@@ -251,6 +511,7 @@ std::optional<double> Valor_Local(std::string_view texto, const Formato& formato
 }
 
 double Valor(std::string_view entrada, const Formato& formato) {
+    if (auto directo = Valor_Simple(entrada)) return *directo;
     std::string texto;
     texto.reserve(entrada.size());
     for (char c : entrada) {
@@ -295,20 +556,29 @@ double Valor(std::string_view entrada, const Formato& formato) {
 }
 
 std::string Texto_Numero(double numero, const Formato& formato) {
-    if (!std::isfinite(numero)) throw Error_Aritmetico("Operación no válida");
-    if (numero == 0) return "0";
-    std::array<char, 64> bufer{};
-    auto [fin, error] = std::to_chars(bufer.data(), bufer.data() + bufer.size(), numero,
-                                      std::chars_format::general, 15);
     std::string texto;
+    Texto_Numero(numero, texto, formato);
+    return texto;
+}
+
+void Texto_Numero(double numero, std::string& destino, const Formato& formato) {
+    if (!std::isfinite(numero)) throw Error_Aritmetico("Operación no válida");
+    if (numero == 0) {
+        destino.assign(1, '0');
+        return;
+    }
+    std::array<char, 64> bufer{};
+    char* fin = Con_15_Cifras(numero, bufer.data());
+    if (formato.decimal == ".") {
+        destino.assign(bufer.data(), fin);
+        return;
+    }
+    destino.clear();
     for (const char* c = bufer.data(); c != fin; ++c) {
         if (*c == '.') {
-            texto += formato.decimal;
-        } else if (*c == 'e') {
-            texto += 'E';
+            destino += formato.decimal;
         } else {
-            texto += *c;
+            destino += *c;
         }
     }
-    return texto;
 }

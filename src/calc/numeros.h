@@ -62,3 +62,6 @@ std::optional<double> Valor_Local(std::string_view texto, const Formato& = Forma
 // The shortest general form with at most 15 significant digits (as C's %.15G: 1E+15, 1.5E-07),
 // with the format's decimal separator and "0" for negative zero.
 std::string Texto_Numero(double numero, const Formato& = Formato_Actual());
+
+// The same text written into `destino`, whose storage is reused: for callers that write many.
+void Texto_Numero(double numero, std::string& destino, const Formato& = Formato_Actual());

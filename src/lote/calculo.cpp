@@ -116,14 +116,14 @@ class Lector_Fila {
             memoria_.valores[indice] = memoria_.valor[c];
             return memoria_.valor[c];
         }
-        std::string nombre(Nombre_Columna(columna));
+        const std::string_view nombre = Nombre_Columna(columna);
         auto numero = Analiza_Numero(texto);
         if (!numero) {
-            errores_.Agrega(nombre + " " + Entre_Comillas(texto) + " no es un número");
+            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + " no es un número");
             return std::nullopt;
         }
         if (numero->marca != 0 && numero->marca != forma_.decimal_entrada) {
-            errores_.Agrega(nombre + " " + Entre_Comillas(texto) +
+            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
                             " no es un número con el separador decimal del archivo, «" +
                             std::string(1, forma_.decimal_entrada) + "» (véase --decimal)");
             return std::nullopt;
@@ -136,7 +136,7 @@ class Lector_Fila {
             memoria_.hay[c] = true;
             return valor;
         } catch (const Error_Aritmetico&) {
-            errores_.Agrega(nombre + " " + Entre_Comillas(texto) +
+            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
                             " está fuera del rango de los números");
             return std::nullopt;
         }
@@ -166,12 +166,18 @@ class Lector_Fila {
 // The text of a number as the wizard shows it, in the output's decimal mark, and the number
 // that text stands for.
 void Pon_Numero(Celda& celda, double numero, const Forma_Numeros& forma,
-                std::string con_punto = {}) {
-    celda.texto = con_punto.empty() ? Texto_Numero(numero, Punto) : std::move(con_punto);
+                const std::string* con_punto = nullptr) {
+    // Into the cell's own storage, which the next row reuses.
+    if (con_punto) {
+        celda.texto = *con_punto;
+    } else {
+        Texto_Numero(numero, celda.texto, Punto);
+    }
     if (forma.con_numeros) celda.numero = Valor(celda.texto, Punto);
     if (forma.decimal_salida != '.') {
-        for (char& c : celda.texto) {
-            if (c == '.') c = forma.decimal_salida;
+        for (auto punto = celda.texto.find('.'); punto != std::string::npos;
+             punto = celda.texto.find('.', punto + 1)) {
+            celda.texto[punto] = forma.decimal_salida;
         }
     }
 }
@@ -350,7 +356,8 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
     valores.assign(registro.campos.size(), std::nullopt);
     Errores errores;
     Lector_Fila lector(columnas, registro, forma, errores, memoria);
-    std::string mg_texto;
+    std::string& mg_texto = memoria.mg_texto;
+    mg_texto.clear();
 
     double mg = 0;
     double masa = 0;
@@ -456,7 +463,7 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
                         double convertido = Convierte_ppm(*concentracion, gas);
                         // The wizard writes the concentration into the duct step's box and
                         // reads that text back for the mass.
-                        mg_texto = Texto_Numero(convertido, Punto);
+                        Texto_Numero(convertido, mg_texto, Punto);
                         mg = Valor(mg_texto, Punto);
                     }
                 } else {
@@ -511,9 +518,9 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
             memoria.volumen = volumen;
             memoria.volumen_texto = Texto_Numero(*volumen, Punto);
         }
-        Pon_Numero(fila.celdas[k], *volumen, forma, memoria.volumen_texto);
+        Pon_Numero(fila.celdas[k], *volumen, forma, &memoria.volumen_texto);
     }
-    Pon_Numero(fila.celdas[k + 1], mg, forma, std::move(mg_texto));
+    Pon_Numero(fila.celdas[k + 1], mg, forma, mg_texto.empty() ? nullptr : &mg_texto);
     Pon_Numero(fila.celdas[k + 2], masa, forma);
     Pon_Numero(fila.celdas[k + 3], masa / 1e3, forma);
     Pon_Numero(fila.celdas[k + 4], masa / 1e6, forma);

@@ -114,6 +114,7 @@ struct Memoria_Filas {
     std::array<bool, Columnas_Leidas> hay{};
     std::optional<double> volumen;
     std::string volumen_texto;
+    std::string mg_texto;  // the row's mg/m³ as the duct step's box holds it
 };
 
 // Computes one row. The result cells hold the texts of the numbers as the wizard shows them

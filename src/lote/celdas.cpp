@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace lote {
 
@@ -150,8 +152,16 @@ Nombre_Cabecera Normaliza_Cabecera(std::string_view utf8) {
 }
 
 bool Es_Ascii(std::string_view bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    // Eight bytes at a time: none has its high bit set.
+    const char* c = bytes.data();
+    const char* fin = c + bytes.size();
+    for (; fin - c >= 8; c += 8) {
+        std::uint64_t palabra = 0;
+        std::memcpy(&palabra, c, sizeof palabra);
+        if ((palabra & 0x8080808080808080ULL) != 0) return false;
+    }
+    for (; c != fin; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) return false;
     }
     return true;
 }

@@ -78,7 +78,11 @@ void Lector_Csv::Campo(void* datos, std::size_t largo, void* propio) {
     std::string& campo = campos[lector.campos_];
     std::string_view bytes(static_cast<const char*>(datos), datos ? largo : 0);
     if (lector.codificacion_ == Codificacion::Windows_1252) {
-        campo = Es_Ascii(bytes) ? std::string(bytes) : De_1252(bytes);
+        if (Es_Ascii(bytes)) {
+            campo.assign(bytes);
+        } else {
+            campo = De_1252(bytes);
+        }
     } else if (Es_Ascii(bytes) || Es_Utf8(bytes)) {
         campo.assign(bytes);
     } else {

@@ -3,7 +3,9 @@
 #include <csv.h>
 #include <xlsxwriter.h>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -32,10 +34,14 @@ class Csv final : public Escritor {
             _setmode(_fileno(stdout), _O_BINARY);
 #endif
         }
-        bufer_.reserve(Tamano_Bufer * 2);
+        bufer_.resize(Tamano_Bufer * 2);
         for (char c : {'"', '\r', '\n', forma_.separador})
             Especial_[static_cast<unsigned char>(c)] = true;
-        if (forma_.codificacion == Codificacion::Utf8_Bom) bufer_ += "\xEF\xBB\xBF";
+        if (forma_.codificacion == Codificacion::Utf8_Bom) {
+            constexpr std::string_view Bom = "\xEF\xBB\xBF";
+            std::memcpy(Sitio(Bom.size()), Bom.data(), Bom.size());
+            lleno_ += Bom.size();
+        }
     }
 
     void Cabecera(const std::vector<std::string>& nombres, const std::vector<Columna>&) override {
@@ -61,51 +67,87 @@ class Csv final : public Escritor {
     }
 
   private:
+    // Room for `cuantos` more bytes at the end of the buffer, which is emptied first when full.
+    char* Sitio(std::size_t cuantos) {
+        if (lleno_ + cuantos > bufer_.size()) {
+            Vacia();
+            if (cuantos > bufer_.size()) bufer_.resize(cuantos);
+        }
+        return bufer_.data() + lleno_;
+    }
+
     void Campo(const std::string& utf8, bool primero) {
-        if (!primero) bufer_ += forma_.separador;
         std::string_view texto = utf8;
-        std::string codificado;
         if (forma_.codificacion == Codificacion::Windows_1252 && !Es_Ascii(texto)) {
-            codificado = A_1252(texto);
-            texto = codificado;
+            codificado_ = A_1252(texto);
+            texto = codificado_;
         }
         // Quotes only where a reader needs them: the separator, a quote, a line end, or blanks
         // at an end, which a reader would trim.
         bool comillas = !texto.empty() && (texto.front() == ' ' || texto.front() == '\t' ||
                                            texto.back() == ' ' || texto.back() == '\t');
-        for (char c : texto)
-            comillas |= Especial_[static_cast<unsigned char>(c)];
+        if (!comillas) comillas = Necesita_Comillas(texto);
+        const std::size_t cabe = comillas ? texto.size() * 2 + 2 : texto.size();
+        char* p = Sitio(cabe + 1);
+        if (!primero) *p++ = forma_.separador;
         if (!comillas) {
-            bufer_ += texto;
-            return;
+            if (!texto.empty()) std::memcpy(p, texto.data(), texto.size());
+            p += texto.size();
+        } else {
+            p += csv_write2(p, cabe, texto.data(), texto.size(), static_cast<unsigned char>('"'));
         }
-        std::size_t antes = bufer_.size();
-        std::size_t cabe = texto.size() * 2 + 2;
-        bufer_.resize(antes + cabe);
-        std::size_t escritos = csv_write2(bufer_.data() + antes, cabe, texto.data(), texto.size(),
-                                          static_cast<unsigned char>('"'));
-        bufer_.resize(antes + escritos);
+        lleno_ = static_cast<std::size_t>(p - bufer_.data());
+    }
+
+    // Whether a byte of the text is one of the four that need quotes: eight bytes at a time
+    // (a byte equal to one of them is a zero byte of the word xor that byte repeated), then
+    // the rest one by one.
+    bool Necesita_Comillas(std::string_view texto) const {
+        constexpr std::uint64_t Unos = 0x0101010101010101ULL;
+        constexpr std::uint64_t Altos = 0x8080808080808080ULL;
+        auto tiene_cero = [](std::uint64_t x) { return ((x - Unos) & ~x & Altos) != 0; };
+        const char* c = texto.data();
+        const char* fin = c + texto.size();
+        for (; fin - c >= 8; c += 8) {
+            std::uint64_t palabra = 0;
+            std::memcpy(&palabra, c, sizeof palabra);
+            if (tiene_cero(palabra ^ (Unos * '"')) || tiene_cero(palabra ^ (Unos * '\r')) ||
+                tiene_cero(palabra ^ (Unos * '\n')) ||
+                tiene_cero(palabra ^ (Unos * static_cast<unsigned char>(forma_.separador)))) {
+                return true;
+            }
+        }
+        for (; c != fin; ++c) {
+            if (Especial_[static_cast<unsigned char>(*c)]) return true;
+        }
+        return false;
     }
 
     void Fin_Linea() {
-        bufer_ += "\r\n";
-        if (bufer_.size() >= Tamano_Bufer) Vacia();
+        char* p = Sitio(2);
+        p[0] = '\r';
+        p[1] = '\n';
+        lleno_ += 2;
+        if (lleno_ >= Tamano_Bufer) Vacia();
     }
 
     void Vacia() {
-        if (bufer_.empty()) return;
+        if (lleno_ == 0) return;
+        const std::string_view lleno(bufer_.data(), lleno_);
         if (archivo_.Abierto()) {
-            archivo_.Escribe(bufer_);
-        } else if (std::fwrite(bufer_.data(), 1, bufer_.size(), stdout) != bufer_.size()) {
+            archivo_.Escribe(lleno);
+        } else if (std::fwrite(lleno.data(), 1, lleno.size(), stdout) != lleno.size()) {
             throw Error_Entrada("no se puede escribir en la salida estándar");
         }
-        bufer_.clear();
+        lleno_ = 0;
     }
 
     Forma_Csv forma_;
     std::array<bool, 256> Especial_{};  // the bytes that make a field need quotes
     archivos::Archivo archivo_;
-    std::string bufer_;
+    std::string bufer_;  // the bytes not yet written out: the first lleno_
+    std::size_t lleno_ = 0;
+    std::string codificado_;  // a field in Windows-1252
 };
 
 // The header of a column in the workbook: its name with its unit.

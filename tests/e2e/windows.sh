@@ -5,7 +5,8 @@
 # factory "dat": 261.59358554305 in the duct step, 64792313.6813806 a year for velocity 10,
 # diameter 1, 8760 hours) and closes with status 0; the initial-values window saves 30 °C into
 # "dat" with the exact bytes; a reinstall keeps that "dat"; the silent uninstaller removes the
-# program and keeps it. Every wait is for a state, never for a time.
+# program and keeps it; installed again into "C:\José\Año\Emisiones", it saves there too.
+# Every wait is for a state, never for a time.
 #
 #   windows.sh BUILD_FOLDER      (the folder of `make windows`, with the installer in it)
 
@@ -120,30 +121,36 @@ e2e_cierra
 e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó al cerrar la ventana"
 [ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO"
 
-# The initial-values window: 30 °C over the Celsius field, the save image.
+# The initial-values window of the program installed in folder $1: 30 °C over the Celsius
+# field, the save image, "dat" as expected; the program closes with status 0.
 esperado="$E2E_CARPETA/esperado"
 sed 's/^temperatura=298\.15\r$/temperatura=303.15\r/' "$FUENTE/dat" >"$esperado"
-e2e_arranca
-e2e_espera_ventana "$TITULO"
-activa
-e2e_clic $((720 + 300)) $((1920 + 300))
-e2e_espera_ventana "Valores iniciales"
-activa
-clic_dialogo $((3360 + 700)) $((2160 + 140))
-e2e_tecla ctrl+a BackSpace
-e2e_escribe 30
-clic_dialogo $((4080 + 367)) $((2760 + 367))
-e2e_hasta cmp -s "$esperado" "$CARPETA/dat" || {
-    od -c "$CARPETA/dat" | head -20 >&2
-    e2e_falla "dat no quedó como se esperaba"
+guarda_30_grados() {
+    local carpeta=$1
+    E2E_EJECUTABLE="$carpeta/emisiones.exe"
+    e2e_arranca
+    e2e_espera_ventana "$TITULO"
+    activa
+    e2e_clic $((720 + 300)) $((1920 + 300))
+    e2e_espera_ventana "Valores iniciales"
+    activa
+    clic_dialogo $((3360 + 700)) $((2160 + 140))
+    e2e_tecla ctrl+a BackSpace
+    e2e_escribe 30
+    clic_dialogo $((4080 + 367)) $((2760 + 367))
+    e2e_hasta cmp -s "$esperado" "$carpeta/dat" || {
+        od -c "$carpeta/dat" | head -20 >&2
+        e2e_falla "dat no quedó como se esperaba en $carpeta"
+    }
+    e2e_hasta sh -c "[ ! -e '$carpeta/dattemp.tmp' ] && [ ! -e '$carpeta/dat.die' ]" ||
+        e2e_falla "quedaron archivos del guardado"
+    clic_dialogo $((5040 + 367)) $((2760 + 367))
+    e2e_espera_ventana "$TITULO"
+    e2e_cierra
+    e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó tras guardar"
+    [ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO tras guardar"
 }
-e2e_hasta sh -c "[ ! -e '$CARPETA/dattemp.tmp' ] && [ ! -e '$CARPETA/dat.die' ]" ||
-    e2e_falla "quedaron archivos del guardado"
-clic_dialogo $((5040 + 367)) $((2760 + 367))
-e2e_espera_ventana "$TITULO"
-e2e_cierra
-e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó tras guardar"
-[ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO tras guardar"
+guarda_30_grados "$CARPETA"
 
 # A reinstall over it keeps the saved values.
 wine_espera "$INSTALADOR" /S || e2e_falla "la reinstalación falló"
@@ -156,4 +163,12 @@ e2e_hasta sh -c "[ ! -e '$CARPETA/emisiones.exe' ] && [ ! -e '$CARPETA/desinstal
 e2e_hasta sh -c "[ ! -e '$CARPETA/Qt6Core.dll' ] && [ ! -e '$MENU' ]" ||
     e2e_falla "el desinstalador dejó bibliotecas o la entrada del menú"
 cmp -s "$esperado" "$CARPETA/dat" || e2e_falla "el desinstalador no conservó dat"
+
+# Installed into folders named with an accent and an eñe, chosen with /D (which NSIS takes
+# unquoted, so without blanks): the program finds its files there and saves into them.
+wine_espera "$INSTALADOR" /S '/D=C:\José\Año\Emisiones' ||
+    e2e_falla "la instalación en «José\Año» falló"
+ACENTOS="$WINEPREFIX/drive_c/José/Año/Emisiones"
+[ -f "$ACENTOS/emisiones.exe" ] || e2e_falla "no se instaló en C:\José\Año\Emisiones"
+guarda_30_grados "$ACENTOS"
 echo "windows: bien"

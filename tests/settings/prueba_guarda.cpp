@@ -11,6 +11,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <vector>
@@ -141,26 +142,90 @@ void Guarda_Y_Cae(std::size_t n, bool sin_enlaces) {
 }
 
 #ifdef _WIN32
-// Windows has no fork: the child is this same program started again as "--caida N [copia]" in
-// the program folder. Returns the child's exit status.
-int Hijo_Que_Cae(std::size_t n, bool sin_enlaces, const std::filesystem::path& carpeta) {
-    std::wstring propio(32768, L'\0');
-    propio.resize(::GetModuleFileNameW(nullptr, propio.data(), static_cast<DWORD>(propio.size())));
-    std::wstring orden = L"\"" + propio + L"\" --caida " + std::to_wstring(n);
-    if (sin_enlaces) orden += L" copia";
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    PROCESS_INFORMATION proceso{};
-    if (!::CreateProcessW(propio.c_str(), orden.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          carpeta.c_str(), &inicio, &proceso)) {
-        return -1;
+// Windows has no fork: a child is this same program started again with arguments (see main),
+// in the program folder.
+class Hijo {
+  public:
+    Hijo(const std::wstring& argumentos, const std::filesystem::path& carpeta) {
+        std::wstring propio(32768, L'\0');
+        propio.resize(
+            ::GetModuleFileNameW(nullptr, propio.data(), static_cast<DWORD>(propio.size())));
+        std::wstring orden = L"\"" + propio + L"\" " + argumentos;
+        STARTUPINFOW inicio{};
+        inicio.cb = sizeof inicio;
+        if (!::CreateProcessW(propio.c_str(), orden.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              carpeta.c_str(), &inicio, &proceso_)) {
+            proceso_ = {};
+        }
     }
-    ::WaitForSingleObject(proceso.hProcess, INFINITE);
-    DWORD estado = 0;
-    ::GetExitCodeProcess(proceso.hProcess, &estado);
-    ::CloseHandle(proceso.hThread);
-    ::CloseHandle(proceso.hProcess);
-    return static_cast<int>(estado);
+    ~Hijo() { Mata(); }
+    Hijo(const Hijo&) = delete;
+    Hijo& operator=(const Hijo&) = delete;
+
+    // Its exit status, once it has ended; -1 if it never started.
+    int Espera() {
+        if (proceso_.hProcess == nullptr) return -1;
+        ::WaitForSingleObject(proceso_.hProcess, INFINITE);
+        DWORD estado = 0;
+        ::GetExitCodeProcess(proceso_.hProcess, &estado);
+        Cierra();
+        return static_cast<int>(estado);
+    }
+    // Ends it at once, as a crash or a kill would.
+    void Mata() {
+        if (proceso_.hProcess == nullptr) return;
+        ::TerminateProcess(proceso_.hProcess, 9);
+        ::WaitForSingleObject(proceso_.hProcess, INFINITE);
+        Cierra();
+    }
+
+  private:
+    void Cierra() {
+        ::CloseHandle(proceso_.hThread);
+        ::CloseHandle(proceso_.hProcess);
+        proceso_ = {};
+    }
+    PROCESS_INFORMATION proceso_{};
+};
+
+int Hijo_Que_Cae(std::size_t n, bool sin_enlaces, const std::filesystem::path& carpeta) {
+    Hijo hijo(L"--caida " + std::to_wstring(n) + (sin_enlaces ? L" copia" : L""), carpeta);
+    return hijo.Espera();
+}
+
+// A child that takes the lock of the program folder, says so through an event, holds the lock
+// for `milisegundos` and ends.
+class Hijo_Con_Cerrojo {
+  public:
+    Hijo_Con_Cerrojo(const std::filesystem::path& carpeta, int milisegundos)
+        : nombre_(L"emisiones-prueba-cerrojo-" + std::to_wstring(::GetCurrentProcessId())),
+          listo_(::CreateEventW(nullptr, TRUE, FALSE, nombre_.c_str())),
+          hijo_(L"--cerrojo " + std::to_wstring(milisegundos) + L" " + nombre_, carpeta) {}
+    ~Hijo_Con_Cerrojo() { ::CloseHandle(listo_); }
+    Hijo_Con_Cerrojo(const Hijo_Con_Cerrojo&) = delete;
+    Hijo_Con_Cerrojo& operator=(const Hijo_Con_Cerrojo&) = delete;
+
+    // Whether the child holds the lock now (it may take a while to start under load).
+    bool Listo() { return ::WaitForSingleObject(listo_, 120000) == WAIT_OBJECT_0; }
+    int Espera() { return hijo_.Espera(); }
+    void Mata() { hijo_.Mata(); }
+
+  private:
+    std::wstring nombre_;
+    HANDLE listo_;
+    Hijo hijo_;
+};
+
+// The lock holder of Hijo_Con_Cerrojo, in the child.
+int Tiene_El_Cerrojo(int milisegundos, const char* evento) {
+    auto cerrojo = archivos::Bloquea(std::filesystem::current_path() / Nombre_Cerrojo,
+                                     std::chrono::milliseconds(0));
+    const std::wstring nombre(evento, evento + std::strlen(evento));
+    HANDLE listo = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, nombre.c_str());
+    if (listo == nullptr || !::SetEvent(listo)) return 1;
+    ::CloseHandle(listo);
+    ::Sleep(static_cast<DWORD>(milisegundos));
+    return 0;
 }
 #endif
 
@@ -905,7 +970,6 @@ class Prueba_Guarda : public QObject {
         }
     }
 
-#ifndef _WIN32
     // Another process holds the lock: a save waits for it, and goes ahead when it is let go in
     // time; when it is not, the save fails and logs without touching anything. The lock of a
     // process killed while it held it holds nobody back.
@@ -920,6 +984,10 @@ class Prueba_Guarda : public QObject {
         QFETCH(bool, guardado);
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
+#ifdef _WIN32
+        Hijo_Con_Cerrojo hijo(Directorio_Programa(), milisegundos);
+        QVERIFY(hijo.Listo());
+#else
         int tubo[2];
         QCOMPARE(::pipe(tubo), 0);
         const pid_t hijo = En_Otro_Proceso([&] {
@@ -932,19 +1000,29 @@ class Prueba_Guarda : public QObject {
         QCOMPARE(::read(tubo[0], &listo, 1), ssize_t{1});
         ::close(tubo[0]);
         ::close(tubo[1]);
+#endif
         Guarda_Cambios(Descripciones, Valores_Nuevos);
         if (guardado) {
+#ifdef _WIN32
+            QCOMPARE(hijo.Espera(), 0);
+#else
             QVERIFY(Termina_Bien(hijo));
+#endif
             Compara_Estado(programa, {N, A, A, false}, {}, Nuevo_De_Fabrica(), {});
         } else {
+#ifdef _WIN32
+            hijo.Mata();
+#else
             ::kill(hijo, SIGKILL);
             ::waitpid(hijo, nullptr, 0);
+#endif
             Compara_Estado(programa, {V, A, A, true}, QByteArray::fromStdString(Dat_De_Fabrica()),
                            {}, Linea_De_Fallo(std::errc::resource_unavailable_try_again));
             Siguiente_Guarda_Funciona(programa, Nuevo_De_Fabrica());
         }
     }
 
+#ifndef _WIN32
     // Two processes released together save over and over into the same folder, each its own
     // two sets of values in turn, on the shipped file and on one of 100 MiB. Their saves never
     // overlap: every "dat" read meanwhile and the last one are whole, the old file or one of the
@@ -1141,6 +1219,9 @@ class Prueba_Guarda : public QObject {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+    if (argc == 4 && std::string_view(argv[1]) == "--cerrojo") {
+        return Tiene_El_Cerrojo(std::atoi(argv[2]), argv[3]);
+    }
     if (argc >= 3 && std::string_view(argv[1]) == "--caida") {
         Fija_Directorio_Programa(std::filesystem::current_path());
         Guarda_Y_Cae(std::stoul(argv[2]), argc > 3);
