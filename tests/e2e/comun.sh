@@ -8,9 +8,14 @@
 #   e2e_arranca                     starts the program of that folder; sets E2E_PID
 #                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind)
 #   e2e_espera_ventana TITULO       waits for the visible window; sets E2E_VENTANA
+#                                   (E2E_FOCO=1: and for it to have the keyboard, as a native
+#                                   window under openbox has)
 #   e2e_visible VENTANA             true while the window is mapped and viewable
+#   e2e_con_foco VENTANA            true while the window has the keyboard
 #   e2e_abre_valores                "Opciones avanzadas" on step 0; waits for the initial-values
 #                                   window, which becomes E2E_VENTANA
+#   e2e_centrado VENTANA            true when the window's middle, frame included, is within a
+#                                   pixel of the screen's; sets E2E_CENTRO_X, E2E_CENTRO_Y
 #   e2e_cliente [VENTANA]           client area: sets E2E_X, E2E_Y, E2E_ANCHO, E2E_ALTO
 #   e2e_exterior [VENTANA]          outer size with the frame: sets E2E_EXT_ANCHO, E2E_EXT_ALTO
 #   e2e_clic X Y                    left click at twips X, Y of the client area (15 twips = 1 px)
@@ -25,12 +30,15 @@
 
 set -u
 
-E2E_TIEMPO=${E2E_TIEMPO:-10}
+# The bound of every wait: generous, for a busy machine with two cores and a sanitizer build.
+E2E_TIEMPO=${E2E_TIEMPO:-30}
 E2E_CARPETA=$(mktemp -d "${TMPDIR:-/tmp}/emisiones-e2e.XXXXXX")
 export XDG_RUNTIME_DIR="$E2E_CARPETA/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 E2E_PIDS=()
 E2E_PID=
+E2E_FOCO=${E2E_FOCO:-0}
+E2E_QUIETO=${E2E_QUIETO:-0}
 E2E_VENTANA=
 
 e2e_limpia() {
@@ -79,9 +87,13 @@ e2e_inicia_x() {
     local numero
     read -r -t "$E2E_TIEMPO" numero <"$tubo" || e2e_falla "Xvfb no arrancó"
     export DISPLAY=":$numero"
-    openbox --sm-disable >/dev/null 2>&1 &
+    # Openbox names itself on the root window early in its start-up; a window mapped before it
+    # has taken stock of the existing ones may never be managed, and stays unmapped. The command
+    # it runs once started says it is ready.
+    local listo="$E2E_CARPETA/openbox-listo"
+    openbox --sm-disable --startup "touch '$listo'" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
-    e2e_hasta xprop -root _NET_SUPPORTING_WM_CHECK || e2e_falla "openbox no arrancó"
+    e2e_hasta test -e "$listo" || e2e_falla "openbox no arrancó"
     e2e_hasta sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         e2e_falla "openbox no arrancó"
 }
@@ -108,13 +120,21 @@ e2e_espera_ventana() {
     while ((SECONDS < fin)); do
         E2E_VENTANA=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
         if [ -n "$E2E_VENTANA" ] && e2e_visible "$E2E_VENTANA"; then
-            # The window manager's frame and the first paint.
+            # Keys sent before the window manager has given the new window the keyboard would
+            # go to the window that had it; then the frame and the first paint.
+            if [ "$E2E_FOCO" = 1 ] && ! e2e_hasta e2e_con_foco "$E2E_VENTANA"; then
+                e2e_falla "la ventana «$1» no recibió el teclado"
+            fi
             sleep 0.3
             return 0
         fi
         sleep 0.05
     done
     e2e_falla "no apareció la ventana «$1»"
+}
+
+e2e_con_foco() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
 e2e_visible() {
@@ -125,6 +145,21 @@ e2e_visible() {
 e2e_abre_valores() {
     e2e_clic $((720 + 300)) $((1920 + 300))
     e2e_espera_ventana "Valores iniciales"
+}
+
+# The window manager frames a window after it is mapped, and only then can the program centre it
+# by that frame: the place settles a moment after the window is on screen, so wait for this.
+e2e_centrado() {
+    local izq der arr aba medio_x medio_y
+    read -r izq der arr aba < <(xprop -id "$1" _NET_FRAME_EXTENTS |
+        sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+    read -r medio_x medio_y < <(xwininfo -root |
+        awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print int(w / 2), int(h / 2)}')
+    e2e_cliente "$1"
+    E2E_CENTRO_X=$((E2E_X - izq + (E2E_ANCHO + izq + der) / 2))
+    E2E_CENTRO_Y=$((E2E_Y - arr + (E2E_ALTO + arr + aba) / 2))
+    ((E2E_CENTRO_X - medio_x <= 1 && medio_x - E2E_CENTRO_X <= 1 &&
+        E2E_CENTRO_Y - medio_y <= 1 && medio_y - E2E_CENTRO_Y <= 1))
 }
 
 e2e_cliente() {
@@ -158,12 +193,37 @@ e2e_clic() {
 
 e2e_escribe() {
     xdotool type --delay 20 "$1"
-    sleep 0.1
+    e2e_pausa
 }
 
 e2e_tecla() {
     xdotool key --delay 20 "$@"
-    sleep 0.1
+    e2e_pausa
+}
+
+# After keys, E2E_QUIETO=1 waits for the program to have dealt with them: some keys act through
+# events the program queues for itself (Enter moves on by a queued Tab), and keys sent before
+# those are handled would land in the box the focus is leaving.
+e2e_pausa() {
+    if [ "$E2E_QUIETO" = 1 ]; then
+        e2e_hasta e2e_quieto_un_rato || e2e_falla "el programa no quedó quieto"
+    else
+        sleep 0.1
+    fi
+}
+
+# True when every thread of the program sleeps and its sockets (the display's among them) hold
+# nothing unread: the program has handled all it was sent, including what it queued itself.
+e2e_quieto() {
+    local estado
+    for estado in /proc/"$E2E_PID"/task/*/stat; do
+        [ "$(sed 's/.*) //' "$estado" 2>/dev/null | cut -d' ' -f1)" = S ] || return 1
+    done
+    ss -x -H -p 2>/dev/null |
+        awk -v p="pid=$E2E_PID," 'index($0, p) && $3 != 0 {quedan = 1} END {exit quedan}'
+}
+e2e_quieto_un_rato() {
+    e2e_quieto && sleep 0.05 && e2e_quieto && sleep 0.05 && e2e_quieto
 }
 
 e2e_color() {

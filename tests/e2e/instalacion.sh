@@ -9,11 +9,12 @@
 #   instalacion.sh BUILD_DIR
 
 source "$(dirname "$0")/comun.sh"
+E2E_FOCO=1
 command -v desktop-file-validate >/dev/null || exit 77
 
 CONSTRUCCION=$(cd "$1" && pwd)
 FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
-E2E_TIEMPO=30
+E2E_TIEMPO=60
 PREFIJO="$E2E_CARPETA/prefijo"
 cmake --install "$CONSTRUCCION" --prefix "$PREFIJO" >/dev/null || e2e_falla "cmake --install"
 
@@ -35,7 +36,7 @@ E2E_EJECUTABLE=$ORDEN
 e2e_arranca
 e2e_espera_ventana "Conversión de Unidades de Concentracion a masa."
 e2e_cierra
-e2e_espera_fin 30
+e2e_espera_fin "$E2E_TIEMPO"
 [ "$E2E_ESTADO" = 0 ] || e2e_falla "el programa instalado terminó con $E2E_ESTADO"
 
 # A reinstall leaves the saved settings alone.

@@ -13,6 +13,7 @@ e2e_necesita Xvfb openbox xdotool xwininfo xprop dbus-daemon dbus-send
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "falta at-spi2-core" >&2; exit 77; }
 
 source "$(dirname "$0")/comun.sh"
+E2E_FOCO=1
 
 LECTOR="$(dirname "$0")/lector.py"
 TITULO="Conversión de Unidades de Concentracion a masa."

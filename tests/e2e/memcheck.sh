@@ -7,6 +7,7 @@
 #   memcheck.sh EXE DAT SUPRESIONES
 
 source "$(dirname "$0")/comun.sh"
+E2E_FOCO=1
 
 EXE=$1
 DAT=$2
@@ -36,7 +37,7 @@ e2e_clic $((5040 + 360)) $((2760 + 360))
 e2e_espera_ventana "Conversión de Unidades de Concentracion a masa."
 sleep 1
 e2e_cierra
-e2e_espera_fin 60
+e2e_espera_fin "$E2E_TIEMPO"
 if [ "$E2E_ESTADO" != 0 ]; then
     cat "$REGISTRO" >&2
     e2e_falla "memcheck: estado $E2E_ESTADO"

@@ -21,7 +21,7 @@ dir_e2e=$(cd "$(dirname "$0")" && pwd)
 tomadas=$(mktemp -d "${TMPDIR:-/tmp}/emisiones-pantallas.XXXXXX")
 trap 'rm -rf "$tomadas"' EXIT
 
-bash "$dir_e2e/capturas.sh" "$EXE" "$tomadas" >/dev/null || { echo "FALLA: capturas" >&2; exit 1; }
+bash "$dir_e2e/capturas.sh" "$EXE" "$tomadas" "$DOCS" "$FUZZ" >/dev/null || { echo "FALLA: capturas" >&2; exit 1; }
 bash "$dir_e2e/valores.sh" "$EXE" "$DAT" "$tomadas/valores.png" >/dev/null ||
     { echo "FALLA: diálogo" >&2; exit 1; }
 

@@ -6,6 +6,8 @@
 #   teclado.sh EJECUTABLE DAT
 
 source "$(dirname "$0")/comun.sh"
+E2E_FOCO=1
+E2E_QUIETO=1
 
 e2e_necesita Xvfb openbox xdotool xwininfo xprop import convert xclip
 
@@ -20,6 +22,14 @@ dialogo_a_la_vista() {
 seleccionado() {
     e2e_tecla ctrl+a
     xclip -o -selection primary 2>/dev/null
+}
+# The result box red: the mass was calculated.
+resultado_rojo() {
+    [ "$(e2e_color $RESULTADO)" = AB212F ]
+}
+# The clipboard holds the text, as another program reads it.
+copiado() {
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
 }
 espera_seleccion() {
     local esperado=$1 mensaje=$2 fin=$((SECONDS + E2E_TIEMPO))
@@ -54,11 +64,10 @@ e2e_escribe 1
 e2e_tecla Tab
 e2e_escribe 8760
 e2e_tecla alt+Right
-sleep 0.2
-[ "$(e2e_color $RESULTADO)" = AB212F ] || e2e_falla "Alt+Derecha no calculó la masa"
+e2e_hasta resultado_rojo || e2e_falla "Alt+Derecha no calculó la masa"
 e2e_tecla ctrl+a ctrl+c
-masa=$(xclip -o -selection clipboard 2>/dev/null)
-[ "$masa" = 64792313.6813806 ] || e2e_falla "resultado: «$masa»"
+e2e_hasta copiado 64792313.6813806 ||
+    e2e_falla "resultado: «$(xclip -o -selection clipboard 2>/dev/null)»"
 
 # Back, step by step, to step 0; the boxes keep their texts.
 e2e_tecla alt+Left
@@ -73,20 +82,9 @@ e2e_espera_ventana "$DIALOGO_TITULO"
 DIALOGO=$E2E_VENTANA
 e2e_hasta sh -c "! xwininfo -id $MENU | grep -q IsViewable" || e2e_falla "el asistente sigue a la vista"
 pantalla=$(xwininfo -root | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w / 2, h / 2}')
-read -r medio_x medio_y <<<"$pantalla"
 # The window is mapped before it is moved to its place: wait for the place, busy machine or not.
-centrado() {
-    local izq der arr aba
-    read -r izq der arr aba < <(xprop -id "$DIALOGO" _NET_FRAME_EXTENTS |
-        sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
-    e2e_cliente "$DIALOGO"
-    centro_x=$((E2E_X - izq + (E2E_ANCHO + izq + der) / 2))
-    centro_y=$((E2E_Y - arr + (E2E_ALTO + arr + aba) / 2))
-    ((centro_x - medio_x <= 1 && medio_x - centro_x <= 1 && centro_y - medio_y <= 1 &&
-        medio_y - centro_y <= 1))
-}
-e2e_hasta centrado ||
-    e2e_falla "diálogo centrado en $centro_x,$centro_y; la pantalla en $medio_x,$medio_y"
+e2e_hasta e2e_centrado "$DIALOGO" ||
+    e2e_falla "diálogo centrado en $E2E_CENTRO_X,$E2E_CENTRO_Y; la pantalla en ${pantalla/ /,}"
 
 # R has the focus; two Tabs reach the kelvin field. Alt+G saves, Alt+R returns.
 e2e_tecla Tab Tab
@@ -113,6 +111,6 @@ e2e_tecla alt+r
 e2e_hasta e2e_visible "$MENU" || e2e_falla "Alt+R no trajo el asistente la segunda vez"
 
 e2e_cierra "$MENU"
-e2e_espera_fin 5 || e2e_falla "el programa no terminó al cerrar la ventana"
+e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó al cerrar la ventana"
 [ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO"
 echo "teclado: bien"

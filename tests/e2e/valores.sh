@@ -6,6 +6,8 @@
 #   valores.sh EXE DAT [CAPTURA]   CAPTURA: where to leave a screenshot of the dialog
 
 source "$(dirname "$0")/comun.sh"
+E2E_FOCO=1
+E2E_QUIETO=1
 
 e2e_necesita Xvfb openbox xdotool xwininfo xprop import convert xsel
 
@@ -13,6 +15,10 @@ EXE=$1
 DAT=$2
 CAPTURA=${3:-}
 MENU_TITULO="Conversión de Unidades de Concentracion a masa."
+
+color_es() {
+    [ "$(e2e_color "$1" "$2")" = "$3" ]
+}
 
 e2e_inicia_x
 e2e_programa_nuevo "$EXE" "$DAT"
@@ -27,11 +33,14 @@ e2e_hasta sh -c "! xwininfo -id $MENU | grep -q IsViewable" || e2e_falla "el asi
 # The layout as drawn: client size, white boxes, the value colour, the background picture.
 e2e_cliente "$DIALOGO"
 [ "$E2E_ANCHO" = 393 ] && [ "$E2E_ALTO" = 239 ] || e2e_falla "área cliente ${E2E_ANCHO}x$E2E_ALTO"
-[ "$(e2e_color 600 2300)" = FFFFFF ] || e2e_falla "el campo kelvin no es blanco"
-[ "$(e2e_color 4600 2300)" = FFFFFF ] || e2e_falla "el campo Celsius no es blanco"
+# The dialog takes its place and its background's size once the window manager has framed it,
+# and paints in its own time: the look is read once it is in place and painted.
+e2e_hasta e2e_centrado "$DIALOGO" || e2e_falla "el diálogo no quedó en su sitio"
+e2e_hasta color_es 600 2300 FFFFFF || e2e_falla "el campo kelvin no es blanco"
+e2e_hasta color_es 4600 2300 FFFFFF || e2e_falla "el campo Celsius no es blanco"
 fondo=$(e2e_color 5850 30)
 [ "$fondo" != FFFFFF ] || e2e_falla "no se ve el fondo arriba a la derecha"
-[ "$(xdotool getwindowfocus)" = "$DIALOGO" ] || e2e_falla "el diálogo no tiene el foco"
+e2e_hasta e2e_con_foco "$DIALOGO" || e2e_falla "el diálogo no tiene el foco"
 
 if [ -n "$CAPTURA" ]; then
     sleep 0.2
@@ -63,7 +72,7 @@ e2e_clic $((4080 + 367)) $((2760 + 367))
 
 esperado="$E2E_CARPETA/esperado"
 sed 's/^temperatura=298\.15\r$/temperatura=303.15\r/' "$DAT" >"$esperado"
-cmp -s "$esperado" "$E2E_PROGRAMA/dat" || {
+e2e_hasta cmp -s "$esperado" "$E2E_PROGRAMA/dat" || {
     od -c "$E2E_PROGRAMA/dat" | head -20 >&2
     e2e_falla "dat no quedó como se esperaba"
 }
@@ -80,7 +89,8 @@ e2e_hasta sh -c "! xdotool search --onlyvisible --name 'Valores iniciales' | gre
 # Opened again, it shows what was saved; Alt+F4 closes it like the return image.
 e2e_espera_ventana "$MENU_TITULO"
 e2e_abre_valores
-[ "$(e2e_color 5850 30)" = "$fondo" ] || e2e_falla "el fondo cambió al reabrir"
+e2e_hasta e2e_centrado "$E2E_VENTANA" || e2e_falla "el diálogo no quedó en su sitio al reabrir"
+e2e_hasta color_es 5850 30 "$fondo" || e2e_falla "el fondo cambió al reabrir"
 e2e_cierra "$E2E_VENTANA"
 e2e_hasta e2e_visible "$MENU" || e2e_falla "el asistente no volvió tras Alt+F4"
 kill -0 "$E2E_PID" 2>/dev/null || e2e_falla "el programa terminó al cerrar el diálogo"

@@ -7,6 +7,8 @@
 #   valores_locale.sh EXE DAT LOCALE   LOCALE: a comma locale, fr_FR.UTF-8 say
 
 source "$(dirname "$0")/comun.sh"
+E2E_FOCO=1
+E2E_QUIETO=1
 
 e2e_necesita Xvfb openbox xdotool xwininfo xprop xsel
 
@@ -59,5 +61,5 @@ e2e_tecla ctrl+a
 e2e_hasta e2e_seleccion_es 2.5 || e2e_falla "el asistente no tomó 2.5: «$(xsel --primary --output)»"
 
 e2e_cierra "$MENU"
-e2e_espera_fin 5 || e2e_falla "el programa no terminó al cerrar la ventana"
+e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó al cerrar la ventana"
 echo "valores bajo $LOCALE: bien"
