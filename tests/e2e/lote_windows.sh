@@ -77,8 +77,7 @@ lote 'C:\José\Año\datos\ejemplo.csv' -o 'C:\José\Año\datos\informe.xlsx' </d
     e2e_falla "la hoja de cálculo falló: $(cat "$E2E_CARPETA/errores.txt")"
 [ "$(ls "$DATOS")" = "$(printf '%s\n' ejemplo.csv informe.csv informe.xlsx)" ] ||
     e2e_falla "archivos en la carpeta de datos: $(ls "$DATOS" | tr '\n' ' ')"
-"$PYTHON" - "$DATOS/informe.xlsx" "$ESPERADO" <<'PY' ||
-    e2e_falla "la hoja de cálculo no tiene los números del CSV"
+"$PYTHON" - "$DATOS/informe.xlsx" "$ESPERADO" <<'PY' || e2e_falla "la hoja no da los números del CSV"
 import csv, sys
 import openpyxl
 
