@@ -36,7 +36,14 @@ E2E_EJECUTABLE=$ORDEN
 e2e_arranca
 e2e_espera_ventana "Conversión de Unidades de Concentracion a masa."
 e2e_cierra
-if ! e2e_espera_fin "$E2E_TIEMPO"; then
+# Seen on a busy machine: the program idle with its window up and active well after Alt+F4, the
+# close lost on the way. The lost close is said in the log and given once more; the diagnosis
+# below still fails the test if the program does not end after that.
+if ! e2e_espera_fin 15; then
+    echo "el cierre no llegó al programa; otra vez Alt+F4" >&2
+    e2e_cierra
+fi
+if [ "${E2E_ESTADO:-}" = timeout ] && ! e2e_espera_fin "$E2E_TIEMPO"; then
     # What the program was doing when it should have ended: its windows and its threads.
     xwininfo -root -tree | grep -F emisiones >&2
     xprop -root _NET_ACTIVE_WINDOW >&2
