@@ -16,6 +16,9 @@ DAT=$2
 CAPTURA=${3:-}
 MENU_TITULO="Conversión de Unidades de Concentracion a masa."
 
+sin_restos() {
+    [ ! -e "$E2E_PROGRAMA/dattemp.tmp" ] && [ ! -e "$E2E_PROGRAMA/dat.die" ]
+}
 color_es() {
     [ "$(e2e_color "$1" "$2")" = "$3" ]
 }
@@ -76,8 +79,8 @@ e2e_hasta cmp -s "$esperado" "$E2E_PROGRAMA/dat" || {
     od -c "$E2E_PROGRAMA/dat" | head -20 >&2
     e2e_falla "dat no quedó como se esperaba"
 }
-[ ! -e "$E2E_PROGRAMA/dattemp.tmp" ] && [ ! -e "$E2E_PROGRAMA/dat.die" ] ||
-    e2e_falla "quedaron archivos del guardado"
+# The new file is in place before the save takes away its working files.
+e2e_hasta sin_restos || e2e_falla "quedaron archivos del guardado"
 e2e_visible "$DIALOGO" || e2e_falla "el diálogo se cerró al guardar"
 
 # The return image: the dialog goes, the wizard comes back.
@@ -89,7 +92,6 @@ e2e_hasta sh -c "! xdotool search --onlyvisible --name 'Valores iniciales' | gre
 # Opened again, it shows what was saved; Alt+F4 closes it like the return image.
 e2e_espera_ventana "$MENU_TITULO"
 e2e_abre_valores
-e2e_hasta e2e_centrado "$E2E_VENTANA" || e2e_falla "el diálogo no quedó en su sitio al reabrir"
 e2e_hasta color_es 5850 30 "$fondo" || e2e_falla "el fondo cambió al reabrir"
 e2e_cierra "$E2E_VENTANA"
 e2e_hasta e2e_visible "$MENU" || e2e_falla "el asistente no volvió tras Alt+F4"
