@@ -135,11 +135,14 @@ uninstall:
 # program under Wine. Qt for Windows is built once from Debian's qt6-base source
 # (packaging/windows/qt6-mingw.sh) into ~/.cache/emisiones and reused from there.
 QT_WINDOWS = $(shell packaging/windows/qt6-mingw.sh ruta)
+# The batch program's C libraries for Windows, built the same way (packaging/windows/bibliotecas-mingw.sh).
+BIBLIOTECAS_WINDOWS = $(shell packaging/windows/bibliotecas-mingw.sh ruta)
 deps-windows:
 	$(call instala,$(PAQUETES_WINDOWS))
 
 qt-windows: deps-windows
 	packaging/windows/qt6-mingw.sh >/dev/null
+	packaging/windows/bibliotecas-mingw.sh >/dev/null
 
 # The pictures are drawn by the build's tool for this machine (pintor, built with the host Qt).
 # A build folder configured against another Qt build starts afresh.
@@ -152,7 +155,8 @@ build-windows: qt-windows
 	  rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles; \
 	fi; \
 	cmake --preset windows -DCMAKE_TOOLCHAIN_FILE="$$cadena" \
-	  -DEMISIONES_PINTOR=$(CURDIR)/build-windows/pintor/pintor
+	  -DEMISIONES_PINTOR=$(CURDIR)/build-windows/pintor/pintor \
+	  -DEMISIONES_BIBLIOTECAS_MINGW=$(BIBLIOTECAS_WINDOWS)
 	cmake --build --preset windows
 
 windows: build-windows
@@ -161,6 +165,7 @@ windows: build-windows
 test-windows: windows
 	ctest --preset windows
 	bash tests/e2e/windows.sh build-windows
+	bash tests/e2e/lote_windows.sh build-windows
 
 clean:
 	rm -rf build build-asan build-release build-fuzz build-install build-windows

@@ -43,6 +43,21 @@ file(GLOB propias ${FUENTE}/LICENSE* ${FUENTE}/LICENCIA* ${FUENTE}/COPYING*)
 foreach(texto IN LISTS propias)
     file(COPY ${texto} DESTINATION ${carpeta}/licencias)
 endforeach()
+# emisiones-lote has libcsv, libxlsxwriter (with its minizip, tmpfileplus and md5) and zlib
+# built in, and uses CLI11: their notices.
+if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
+    file(GLOB avisos ${BIBLIOTECAS}/licencias/*-copyright)
+    foreach(texto IN LISTS avisos)
+        get_filename_component(nombre ${texto} NAME)
+        configure_file(${texto} ${carpeta}/licencias/lote/${nombre}.txt COPYONLY)
+    endforeach()
+    set(aviso_lote "\r
+emisiones-lote.exe lleva dentro libcsv (LGPL 2.1 o posterior), libxlsxwriter (BSD, con las\r
+partes minizip, tmpfileplus y md5 que incluye) y zlib (licencia zlib), compiladas de los\r
+paquetes fuente de Debian por el guion packaging/windows/bibliotecas-mingw.sh de las fuentes\r
+de Emisiones, y usa CLI11 (BSD): sus avisos están en la carpeta lote.\r
+")
+endif()
 string(REGEX MATCH "6\\.[0-9]+\\.[0-9]+[^-]*-[0-9]+" qt_version "${QT}")
 file(WRITE ${carpeta}/licencias/LEAME.txt
 "Emisiones ${VERSION} para Windows\r
@@ -57,7 +72,7 @@ packaging/windows/qt6-mingw.sh de las fuentes de Emisiones las compila tal como 
 libstdc++-6.dll y libgcc_s_seh-1.dll son la biblioteca de ejecución de GCC (GPL 3 con la\r
 excepción de biblioteca de ejecución de GCC) y libwinpthread-1.dll es de mingw-w64 (licencia\r
 MIT): sus avisos están en los demás archivos de esta carpeta.\r
-")
+${aviso_lote}")
 
 # The zip holds the folder itself, so it unpacks into one folder.
 file(REMOVE ${OBRA}/${NOMBRE}.zip)

@@ -27,6 +27,7 @@ add_custom_target(paquete
             -DVERSION=${PROJECT_VERSION}
             -DMAKENSIS=${EMISIONES_MAKENSIS}
             -DSTRIP=${CMAKE_STRIP}
+            -DBIBLIOTECAS=${EMISIONES_BIBLIOTECAS_MINGW}
             -P ${CMAKE_CURRENT_LIST_DIR}/empaqueta.cmake
     DEPENDS emisiones
     COMMENT "Packing ${EMISIONES_PAQUETE}: zip and installer"

@@ -8,18 +8,19 @@
 #
 # The result lives outside the repository, in
 #   ${EMISIONES_CACHE:-~/.cache/emisiones}/qt6-mingw-<Debian version>-<key>
-# where the key is a hash of everything that shapes the build (this script, the toolchain file,
-# the configure flags), so a change to any of them builds a new one beside the old.
+# where the key is a hash of everything that shapes the build (this script, the fetch it sources,
+# the toolchain file, the configure flags), so a change to any of them builds a new one beside
+# the old.
 #
-# The source comes from the deb-src twins of the machine's own Debian entries in /etc/apt,
-# given to apt through a private configuration with its own lists and cache: the system's
-# sources and apt state are read, never written. apt checks the signatures and hashes as for
-# any package.
+# The source comes from Debian's own source package, fetched by fuente-debian.sh beside this
+# script (a private apt configuration from the machine's own Debian entries).
 #
 # QT_TRABAJOS: parallel compile jobs (default: every core). The build runs under nice.
 set -euo pipefail
 
 aqui=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=fuente-debian.sh
+. "$aqui/fuente-debian.sh"
 cache=${EMISIONES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/emisiones}
 trabajos=${QT_TRABAJOS:-$(nproc)}
 
@@ -62,8 +63,10 @@ opciones=(
   -DFEATURE_dynamicgl=OFF
 )
 
-clave=$( { cat "${BASH_SOURCE[0]}" "$aqui/mingw-w64.cmake"; printf '%s\n' "$version" "${opciones[@]}"; } |
-  sha256sum | cut -c1-12)
+clave=$( {
+  cat "${BASH_SOURCE[0]}" "$aqui/fuente-debian.sh" "$aqui/mingw-w64.cmake"
+  printf '%s\n' "$version" "${opciones[@]}"
+} | sha256sum | cut -c1-12)
 destino="$cache/qt6-mingw-$version-$clave"
 
 if [ "${1:-}" = ruta ]; then
@@ -87,55 +90,10 @@ fi
 inicio=$(date +%s)
 trabajo="$cache/trabajo-$clave"
 rm -rf "$trabajo" "$destino"
-mkdir -p "$trabajo/apt/sources.list.d" "$trabajo/apt/lists/partial" "$trabajo/apt/cache/archives/partial"
+mkdir -p "$trabajo"
 
-# deb-src entries with the same archives, suites and keys as the machine's Debian entries (those
-# whose suites are this release's), in both of apt's formats.
-codigo=$(. /etc/os-release && echo "${VERSION_CODENAME:?}")
-fuentes_apt=0
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  awk -v c="$codigo" '
-    $1 == "deb" {
-      n = 2; if ($2 ~ /^\[/) { while ($n !~ /\]$/) n++; n++ }
-      if ($(n + 1) ~ ("^" c "([-/]|$)")) { $1 = "deb-src"; print }
-    }' "$f"
-done >"$trabajo/apt/sources.list"
-[ -s "$trabajo/apt/sources.list" ] && fuentes_apt=1
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  awk -v c="$codigo" '
-    function fin() {
-      if (p != "" && deb && suya && activa) { printf "%s\n", p; hay = 1 }
-      p = ""; deb = 0; suya = 0; activa = 1
-    }
-    BEGIN { activa = 1 }
-    /^[ \t]*$/ { fin(); next }
-    /^Types:/ { deb = ($0 ~ /[ \t]deb([ \t]|$)/); p = p "Types: deb-src\n"; next }
-    /^Suites:/ { for (i = 2; i <= NF; i++) if ($i ~ ("^" c "([-/]|$)")) suya = 1 }
-    /^Enabled:/ { if ($2 ~ /^(no|false|0)$/) activa = 0 }
-    { p = p $0 "\n" }
-    END { fin(); exit !hay }' "$f" >>"$trabajo/apt/sources.list.d/emisiones.sources" && fuentes_apt=1
-done
-if [ "$fuentes_apt" = 0 ]; then
-  echo "qt6-mingw: no Debian $codigo entry in /etc/apt to take the source package from" >&2
-  exit 1
-fi
-
-apt_privado=(
-  -o Dir::Etc::SourceList="$trabajo/apt/sources.list"
-  -o Dir::Etc::SourceParts="$trabajo/apt/sources.list.d"
-  -o Dir::State::Lists="$trabajo/apt/lists"
-  -o Dir::Cache="$trabajo/apt/cache"
-  -o APT::Sandbox::User="$(id -un)"
-)
-echo "qt6-mingw: fetching qt6-base $version source" >&2
-apt-get "${apt_privado[@]}" -q update >&2
-mkdir -p "$trabajo/paquete"
-(cd "$trabajo/paquete" && apt-get "${apt_privado[@]}" -q --download-only source "qt6-base=$version" >&2)
-dsc=$(ls "$trabajo/paquete"/qt6-base_*.dsc)
-# The Debian patches are applied too: they carry the fixes Debian made to this version.
-dpkg-source --no-check -x "$dsc" "$trabajo/fuente" >&2
+nombre_guion=qt6-mingw
+fuente_debian "$trabajo" qt6-base "$version" "$trabajo/fuente"
 
 # Qt keeps the toolchain file's path in its own toolchain file, used by whatever builds against
 # it later: the copy inside the prefix lives as long as the prefix does.

@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "lote/lote.h"
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 
 namespace {
@@ -91,6 +95,9 @@ int Principal(int argc, char** argv) {
     formato->label("Positionals", "Argumentos");
     formato->label("REQUIRED", "(obligatorio)");
     formato->column_width(30);
+    // The same options on every system: CLI11 would take "/x" for an option on Windows, and a
+    // path given as /carpeta/archivo.csv (one Windows accepts) for an unknown option.
+    app.allow_windows_style_options(false);
     app.option_defaults()->group("Opciones");
     app.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
     app.set_version_flag("--version", lote::Version(), "Muestra la versión y termina");
@@ -172,11 +179,44 @@ int Principal(int argc, char** argv) {
     return lote::Ejecuta(opciones, Directorio_Del_Programa(argv[0]), std::cerr);
 }
 
+#ifdef _WIN32
+// The arguments as typed: main() gets them in the ANSI code page, where a name outside it turns
+// into '?'. The wide command line in UTF-8, which the paths (u8path) turn back into wide names.
+std::vector<std::string> Argumentos_Utf8() {
+    int cuantos = 0;
+    LPWSTR* anchos = CommandLineToArgvW(GetCommandLineW(), &cuantos);
+    if (!anchos) throw std::runtime_error("no se puede leer la línea de órdenes");
+    std::vector<std::string> argumentos;
+    for (int i = 0; i < cuantos; ++i) {
+        int largo = WideCharToMultiByte(CP_UTF8, 0, anchos[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string texto(largo > 1 ? static_cast<std::size_t>(largo) : 1, '\0');
+        if (largo > 1) {
+            WideCharToMultiByte(CP_UTF8, 0, anchos[i], -1, texto.data(), largo, nullptr, nullptr);
+        }
+        texto.resize(texto.size() - 1);
+        argumentos.push_back(std::move(texto));
+    }
+    LocalFree(anchos);
+    return argumentos;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
+#ifdef _WIN32
+        std::vector<std::string> argumentos = Argumentos_Utf8();
+        std::vector<char*> punteros;
+        for (auto& argumento : argumentos)
+            punteros.push_back(argumento.data());
+        punteros.push_back(nullptr);
+        (void)argc;
+        (void)argv;
+        return Principal(static_cast<int>(argumentos.size()), punteros.data());
+#else
         return Principal(argc, argv);
+#endif
     } catch (const std::exception& fallo) {
         std::fputs("emisiones-lote: ", stderr);
         std::fputs(fallo.what(), stderr);

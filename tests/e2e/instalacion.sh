@@ -36,7 +36,23 @@ E2E_EJECUTABLE=$ORDEN
 e2e_arranca
 e2e_espera_ventana "Conversión de Unidades de Concentracion a masa."
 e2e_cierra
-e2e_espera_fin "$E2E_TIEMPO"
+# Seen on a busy machine: the program idle with its window up and active well after Alt+F4, the
+# close lost on the way. The lost close is said in the log and given once more; the diagnosis
+# below still fails the test if the program does not end after that.
+if ! e2e_espera_fin 15; then
+    echo "el cierre no llegó al programa; otra vez Alt+F4" >&2
+    e2e_cierra
+fi
+if [ "${E2E_ESTADO:-}" = timeout ] && ! e2e_espera_fin "$E2E_TIEMPO"; then
+    # What the program was doing when it should have ended: its windows and its threads.
+    xwininfo -root -tree | grep -F emisiones >&2
+    xprop -root _NET_ACTIVE_WINDOW >&2
+    for hilo in /proc/"$E2E_PID"/task/*; do
+        echo "$(cat "$hilo/comm") $(sed 's/.*) //' "$hilo/stat" | cut -d' ' -f1) $(cat "$hilo/wchan")" >&2
+    done
+    command -v gdb >/dev/null && gdb -p "$E2E_PID" -batch -ex "thread apply all bt" 2>/dev/null |
+        grep -E '^(#|Thread)' | head -80 >&2
+fi
 [ "$E2E_ESTADO" = 0 ] || e2e_falla "el programa instalado terminó con $E2E_ESTADO"
 
 # A reinstall leaves the saved settings alone.

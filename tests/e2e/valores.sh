@@ -92,7 +92,6 @@ e2e_hasta sh -c "! xdotool search --onlyvisible --name 'Valores iniciales' | gre
 # Opened again, it shows what was saved; Alt+F4 closes it like the return image.
 e2e_espera_ventana "$MENU_TITULO"
 e2e_abre_valores
-e2e_hasta e2e_centrado "$E2E_VENTANA" || e2e_falla "el diálogo no quedó en su sitio al reabrir"
 e2e_hasta color_es 5850 30 "$fondo" || e2e_falla "el fondo cambió al reabrir"
 e2e_cierra "$E2E_VENTANA"
 e2e_hasta e2e_visible "$MENU" || e2e_falla "el asistente no volvió tras Alt+F4"

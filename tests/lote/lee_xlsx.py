@@ -3,7 +3,9 @@
 workbook holds, as numbers, the numbers of the CSV output (the same 15 significant digits), the
 headers carry their units, and the second sheet records the settings values and the program.
 
-    lee_xlsx.py EMISIONES_LOTE SOURCE_DIR
+    lee_xlsx.py EMISIONES_LOTE SOURCE_DIR [EMULATOR...]
+
+(EMULATOR: the command that runs the program of a cross build, Wine's for Windows.)
 """
 
 import csv
@@ -20,7 +22,7 @@ except ImportError:
     print("openpyxl is missing (Debian: python3-openpyxl)")
     sys.exit(77)
 
-lote, fuentes = sys.argv[1], sys.argv[2]
+lote, fuentes, emulador = sys.argv[1], sys.argv[2], sys.argv[3:]
 muestra = os.path.join(fuentes, "docs", "ejemplo.csv")
 
 UNIDADES = {
@@ -51,7 +53,7 @@ with tempfile.TemporaryDirectory() as carpeta:
     shutil.copyfile(os.path.join(fuentes, "dat"), dat)
     libro_ruta = os.path.join(carpeta, "informe.xlsx")
     for argumentos in ([muestra, "-o", libro_ruta], [muestra]):
-        corrida = subprocess.run([lote, *argumentos, "--dat", dat], capture_output=True)
+        corrida = subprocess.run([*emulador, lote, *argumentos, "--dat", dat], capture_output=True)
         if corrida.returncode != 0:
             falla(f"{argumentos}: estado {corrida.returncode}: {corrida.stderr!r}")
     filas = list(csv.reader(io.StringIO(corrida.stdout.decode("utf-8")), delimiter=";"))

@@ -52,6 +52,10 @@ Corrida Ejecuta(const QStringList& argumentos, const QByteArray& entrada = {}) {
     if (!proceso.waitForFinished(60000)) return corrida;
     corrida.salida = proceso.readAllStandardOutput();
     corrida.errores = proceso.readAllStandardError();
+#ifdef Q_OS_WIN
+    // Standard error is a text stream on Windows: its lines end in CR LF.
+    corrida.errores.replace("\r\n", "\n");
+#endif
     if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
     return corrida;
 }

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Builds the C libraries of the batch program (emisiones-lote) for 64-bit Windows with the
+# mingw-w64 cross compiler, as static libraries, from Debian's own source packages of the same
+# versions as the host's: libcsv, libxlsxwriter and the zlib it compresses with. CLI11 is
+# headers only: the host's copy goes in beside them.
+#
+#   bibliotecas-mingw.sh        builds them unless they are already in the cache; prints the prefix
+#   bibliotecas-mingw.sh ruta   prints the prefix without building anything
+#
+# The result lives outside the repository, in
+#   ${EMISIONES_CACHE:-~/.cache/emisiones}/bibliotecas-mingw-<key>
+# where the key is a hash of everything that shapes the build (this script, the fetch it sources,
+# the toolchain file, the package versions), so a change to any of them builds a new one.
+set -euo pipefail
+
+aqui=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=fuente-debian.sh
+. "$aqui/fuente-debian.sh"
+nombre_guion=bibliotecas-mingw
+cache=${EMISIONES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/emisiones}
+mingw=x86_64-w64-mingw32
+cc=$mingw-gcc-posix
+
+# The source package and version of each host package (the -dev packages the Linux build uses).
+fuente_de() {
+  dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev/null || {
+    echo "$nombre_guion: $1 is not installed" >&2
+    exit 1
+  }
+}
+zlib=$(fuente_de zlib1g-dev)
+csv=$(fuente_de libcsv-dev)
+xlsx=$(fuente_de libxlsxwriter-dev)
+cli11=$(fuente_de libcli11-dev)
+
+clave=$( {
+  cat "${BASH_SOURCE[0]}" "$aqui/fuente-debian.sh" "$aqui/mingw-w64.cmake"
+  printf '%s\n' "$zlib" "$csv" "$xlsx" "$cli11"
+} | sha256sum | cut -c1-12)
+destino="$cache/bibliotecas-mingw-$clave"
+
+if [ "${1:-}" = ruta ]; then
+  echo "$destino"
+  exit 0
+fi
+if [ -f "$destino/.completo" ]; then
+  echo "$destino"
+  exit 0
+fi
+
+mkdir -p "$cache"
+exec 8>"$cache/bibliotecas-mingw.lock"
+flock 8
+if [ -f "$destino/.completo" ]; then
+  echo "$destino"
+  exit 0
+fi
+
+inicio=$(date +%s)
+trabajo="$cache/trabajo-bibliotecas-$clave"
+rm -rf "$trabajo" "$destino"
+mkdir -p "$trabajo" "$destino/include" "$destino/lib" "$destino/licencias"
+
+for p in "$zlib" "$csv" "$xlsx"; do
+  fuente_debian "$trabajo" "${p%%=*}" "${p#*=}" "$trabajo/${p%%=*}"
+done
+
+registro="$trabajo/construye.log"
+falla() {
+  tail -40 "$registro" >&2
+  exit 1
+}
+echo "$nombre_guion: building (log in $registro)" >&2
+
+# A static library from the C files given: biblioteca NAME FILES...
+biblioteca() {
+  local nombre=$1 f objetos=()
+  shift
+  for f in "$@"; do
+    "$cc" -O2 -c "$f" -o "$f.o" >>"$registro" 2>&1 || falla
+    objetos+=("$f.o")
+  done
+  "$mingw-gcc-ar-posix" rcs "$destino/lib/lib$nombre.a" "${objetos[@]}"
+}
+
+# zlib: the library's C files (Debian's source has no Windows makefile).
+biblioteca z "$trabajo"/zlib/*.c
+cp "$trabajo/zlib/zlib.h" "$trabajo/zlib/zconf.h" "$destino/include/"
+
+# libcsv: one C file.
+biblioteca csv "$trabajo/libcsv/libcsv.c"
+cp "$trabajo/libcsv/csv.h" "$destino/include/"
+
+# libxlsxwriter opens its files with Windows' wide calls (the UTF-8 name made UTF-16) only when
+# built with MSVC; with mingw it falls back to fopen, which takes names in the ANSI code page and
+# cannot open a folder named outside it. The same wide calls for mingw: the Windows branches
+# kept, and minizip's Windows file functions built.
+perl -0pi -e 's/#ifdef __MINGW32__\n#undef _WIN32\n#endif\n//g' \
+  "$trabajo/libxlsxwriter/src/packager.c" "$trabajo/libxlsxwriter/src/utility.c"
+perl -0pi -e 's/    if\(MSVC\)\n(        list\(APPEND LXW_SOURCES third_party\/minizip\/iowin32.c\))/    if(MSVC OR MINGW)\n$1/' \
+  "$trabajo/libxlsxwriter/CMakeLists.txt"
+if grep -q '__MINGW32__' "$trabajo/libxlsxwriter/src/packager.c" "$trabajo/libxlsxwriter/src/utility.c" ||
+  ! grep -q 'MSVC OR MINGW' "$trabajo/libxlsxwriter/CMakeLists.txt"; then
+  echo "$nombre_guion: libxlsxwriter's source is not as expected for the wide-name change" >&2
+  exit 1
+fi
+
+# libxlsxwriter: its CMake build, static, against the zlib above, with its bundled minizip.
+cmake -G Ninja -S "$trabajo/libxlsxwriter" -B "$trabajo/obra-xlsx" \
+  -DCMAKE_TOOLCHAIN_FILE="$aqui/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$destino" -DCMAKE_FIND_ROOT_PATH="$destino" \
+  -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF \
+  -DZLIB_INCLUDE_DIR="$destino/include" -DZLIB_LIBRARY="$destino/lib/libz.a" \
+  >>"$registro" 2>&1 || falla
+cmake --build "$trabajo/obra-xlsx" >>"$registro" 2>&1 || falla
+cmake --install "$trabajo/obra-xlsx" >>"$registro" 2>&1 || falla
+
+# CLI11, headers only, from the host package.
+cp -r /usr/include/CLI "$destino/include/"
+
+# The licence texts of what the program links.
+for p in zlib libcsv libxlsxwriter; do
+  cp "$trabajo/$p/debian/copyright" "$destino/licencias/$p-copyright"
+done
+cp /usr/share/doc/libcli11-dev/copyright "$destino/licencias/cli11-copyright"
+
+echo "$(($(date +%s) - inicio)) s" >"$destino/.completo"
+rm -rf "$trabajo"
+echo "$nombre_guion: built in $(cat "$destino/.completo")" >&2
+echo "$destino"

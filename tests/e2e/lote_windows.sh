@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Windows batch program as its users get it, under Wine without a display: the installer
+# installs silently into a fresh Wine prefix, into "C:\José\Año\Emisiones"; the installed
+# emisiones-lote.exe, given the sample of the guide under "C:\José\Año\datos" by its Windows
+# name, writes exactly the bytes the Linux program writes (to a file there and to its standard
+# output), and a workbook there that openpyxl reads back with the same numbers.
+#
+#   lote_windows.sh BUILD_FOLDER      (the folder of `make windows`, with the installer in it)
+
+source "$(dirname "$0")/comun.sh"
+
+WINE=
+for w in wine64 /usr/lib/wine/wine64 wine; do
+    if command -v "$w" >/dev/null 2>&1; then WINE=$(command -v "$w"); break; fi
+done
+[ -n "$WINE" ] || { echo "falta wine" >&2; exit 77; }
+SERVIDOR=$(dirname "$(readlink -f "$WINE")")/wineserver
+# Debian's Python, which has python3-openpyxl, before any other on the PATH.
+PYTHON=/usr/bin/python3
+[ -x "$PYTHON" ] || PYTHON=python3
+"$PYTHON" -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl" >&2; exit 77; }
+
+OBRA=$(cd "${1:?build folder}" && pwd)
+INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
+[ -n "$INSTALADOR" ] || e2e_falla "no hay instalador en $OBRA (make windows)"
+FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
+ESPERADO="$FUENTE/tests/lote/datos/ejemplo.esperado.csv"
+
+# The arguments reach Wine as UTF-8 and Windows programs as UTF-16.
+export LC_ALL=C.UTF-8
+export WINEPREFIX="$E2E_CARPETA/wine"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=
+termina_wine() {
+    "$SERVIDOR" -k >/dev/null 2>&1
+    e2e_limpia
+}
+trap termina_wine EXIT
+
+"$WINE" wineboot -i </dev/null >>"$E2E_CARPETA/wine.log" 2>&1 || e2e_falla "wineboot falló"
+"$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+    </dev/null >>"$E2E_CARPETA/wine.log" 2>&1
+"$SERVIDOR" -w
+"$SERVIDOR" -p60 </dev/null >/dev/null 2>&1
+
+"$WINE" "$INSTALADOR" /S '/D=C:\José\Año\Emisiones' </dev/null >>"$E2E_CARPETA/wine.log" 2>&1 ||
+    e2e_falla "el instalador falló"
+CARPETA="$WINEPREFIX/drive_c/José/Año/Emisiones"
+[ -f "$CARPETA/emisiones-lote.exe" ] ||
+    e2e_falla "no se instaló emisiones-lote.exe junto al asistente"
+[ -f "$CARPETA/licencias/lote/libxlsxwriter-copyright.txt" ] ||
+    e2e_falla "faltan los avisos de las bibliotecas de emisiones-lote"
+if find "$WINEPREFIX/drive_c" -name '*.lnk' -path '*Start Menu*' | grep -qi lote; then
+    e2e_falla "emisiones-lote tiene una entrada en el menú"
+fi
+DATOS="$WINEPREFIX/drive_c/José/Año/datos"
+mkdir -p "$DATOS"
+cp "$FUENTE/docs/ejemplo.csv" "$DATOS/ejemplo.csv"
+
+lote() {
+    "$WINE" 'C:\José\Año\Emisiones\emisiones-lote.exe' "$@" 2>>"$E2E_CARPETA/errores.txt"
+}
+lote --version </dev/null | tr -d '\r' | grep -qx 'emisiones-lote [0-9.]*' || e2e_falla "--version"
+
+lote 'C:\José\Año\datos\ejemplo.csv' -o 'C:\José\Año\datos\informe.csv' </dev/null
+estado=$?
+[ "$estado" = 0 ] || e2e_falla "la muestra terminó con $estado: $(cat "$E2E_CARPETA/errores.txt")"
+cmp "$ESPERADO" "$DATOS/informe.csv" || e2e_falla "el informe no es el del programa de Linux"
+
+lote 'C:\José\Año\datos\ejemplo.csv' </dev/null >"$E2E_CARPETA/salida.csv" ||
+    e2e_falla "la muestra a la salida estándar falló"
+cmp "$ESPERADO" "$E2E_CARPETA/salida.csv" ||
+    e2e_falla "la salida estándar no es la del programa de Linux"
+
+lote 'C:\José\Año\datos\ejemplo.csv' -o 'C:\José\Año\datos\informe.xlsx' </dev/null ||
+    e2e_falla "la hoja de cálculo falló: $(cat "$E2E_CARPETA/errores.txt")"
+[ "$(ls "$DATOS")" = "$(printf '%s\n' ejemplo.csv informe.csv informe.xlsx)" ] ||
+    e2e_falla "archivos en la carpeta de datos: $(ls "$DATOS" | tr '\n' ' ')"
+"$PYTHON" - "$DATOS/informe.xlsx" "$ESPERADO" <<'PY' || e2e_falla "la hoja no da los números del CSV"
+import csv, sys
+import openpyxl
+
+libro = openpyxl.load_workbook(sys.argv[1])
+hoja = [list(f) for f in libro["Resultados"].iter_rows(values_only=True)]
+with open(sys.argv[2], encoding="utf-8", newline="") as f:
+    filas = list(csv.reader(f, delimiter=";"))
+assert len(hoja) == len(filas), (len(hoja), len(filas))
+numeros = 0
+for fila_csv, fila_hoja in zip(filas[1:], hoja[1:]):
+    for texto, celda in zip(fila_csv, fila_hoja):
+        if isinstance(celda, (int, float)):
+            assert format(celda, ".15G") == texto.replace(",", "."), (celda, texto)
+            numeros += 1
+        else:
+            assert (celda or "") == texto, (celda, texto)
+assert numeros >= 50, numeros
+print(f"lote_windows: {numeros} números de la hoja iguales a los del CSV")
+PY
+echo "lote_windows: bien"
