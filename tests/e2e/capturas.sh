@@ -39,12 +39,8 @@ e2e_clic 5587 2347
 e2e_escribe 100
 e2e_tecla Return Down
 captura paso1
-e2e_tecla Return Return
-e2e_escribe 10
 e2e_tecla Return
-e2e_escribe 1
-e2e_tecla Return
-e2e_escribe 8760
+e2e_datos_ducto 10 1 8760
 captura paso2
 e2e_tecla Return
 captura paso3

@@ -201,6 +201,16 @@ e2e_tecla() {
     e2e_pausa
 }
 
+# The duct step filled from the keyboard, from its concentration box: Enter moves on to each of
+# the boxes that follow (velocity, diameter, hours) and its value is typed there.
+e2e_datos_ducto() {
+    local valor
+    for valor in "$@"; do
+        e2e_tecla Return
+        e2e_escribe "$valor"
+    done
+}
+
 # After keys, E2E_QUIETO=1 waits for the program to have dealt with them: some keys act through
 # events the program queues for itself (Enter moves on by a queued Tab), and keys sent before
 # those are handled would land in the box the focus is leaving.

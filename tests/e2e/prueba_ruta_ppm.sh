@@ -55,12 +55,7 @@ e2e_tecla Return
 e2e_tecla ctrl+a
 e2e_hasta seleccion primary 261.59358554305 ||
     e2e_falla "concentración seleccionada: «$(xclip -o -selection primary 2>/dev/null)»"
-e2e_tecla Return
-e2e_escribe 10
-e2e_tecla Return
-e2e_escribe 1
-e2e_tecla Return
-e2e_escribe 8760
+e2e_datos_ducto 10 1 8760
 e2e_clic $SIGUIENTE
 
 e2e_hasta color_es $RESULTADO AB212F ||

@@ -108,12 +108,7 @@ e2e_tecla Down Return
 e2e_tecla Return
 copia_y_espera 261.59358554305 ||
     e2e_falla "concentración en el ducto: «$(xclip -o -selection clipboard 2>/dev/null)»"
-e2e_tecla Return
-e2e_escribe 10
-e2e_tecla Return
-e2e_escribe 1
-e2e_tecla Return
-e2e_escribe 8760
+e2e_datos_ducto 10 1 8760
 e2e_clic $SIGUIENTE
 copia_y_espera 64792313.6813806 ||
     e2e_falla "masa anual: «$(xclip -o -selection clipboard 2>/dev/null)»"
