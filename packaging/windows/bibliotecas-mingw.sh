@@ -33,28 +33,9 @@ csv=$(fuente_de libcsv-dev)
 xlsx=$(fuente_de libxlsxwriter-dev)
 cli11=$(fuente_de libcli11-dev)
 
-clave=$( {
-  cat "${BASH_SOURCE[0]}" "$aqui/fuente-debian.sh" "$aqui/mingw-w64.cmake"
-  printf '%s\n' "$zlib" "$csv" "$xlsx" "$cli11"
-} | sha256sum | cut -c1-12)
+clave=$(clave_de "$zlib" "$csv" "$xlsx" "$cli11")
 destino="$cache/bibliotecas-mingw-$clave"
-
-if [ "${1:-}" = ruta ]; then
-  echo "$destino"
-  exit 0
-fi
-if [ -f "$destino/.completo" ]; then
-  echo "$destino"
-  exit 0
-fi
-
-mkdir -p "$cache"
-exec 8>"$cache/bibliotecas-mingw.lock"
-flock 8
-if [ -f "$destino/.completo" ]; then
-  echo "$destino"
-  exit 0
-fi
+en_cache_o_turno "$destino" "$cache/bibliotecas-mingw.lock" "${1:-}"
 
 inicio=$(date +%s)
 trabajo="$cache/trabajo-bibliotecas-$clave"

@@ -9,6 +9,17 @@
 # TRABAJO/apt (made on the first call, reused by the next ones): the system's sources and apt
 # state are read, never written. apt checks the signatures and hashes as for any package.
 # Messages go to standard error, prefixed with $nombre_guion.
+#
+#   clave_de LINEA...
+#
+# prints the cache key of a build: a hash of the calling script, this file, the toolchain file
+# and the lines given (versions, flags), so that a change to any of them builds a new one.
+#
+#   en_cache_o_turno DESTINO CANDADO [ruta]
+#
+# prints DESTINO and ends the script when "ruta" is given or DESTINO holds a finished build;
+# otherwise takes the lock file CANDADO (one build at a time per cache: two checkouts may ask at
+# once, and the second waits and then reuses the first's build) and returns, for the build.
 
 # The private apt configuration under $1/apt, with its lists up to date.
 _fuente_debian_apt() {
@@ -76,4 +87,28 @@ fuente_debian() {
   # The Debian patches are applied too: they carry the fixes Debian made to this version.
   dpkg-source --no-check -x "$dsc" "$destino" >&2 || return 1
   rm -rf "$descarga"
+}
+
+clave_de() {
+  local aqui_fuente
+  aqui_fuente=$(dirname "${BASH_SOURCE[0]}")
+  {
+    cat "${BASH_SOURCE[1]}" "${BASH_SOURCE[0]}" "$aqui_fuente/mingw-w64.cmake"
+    printf '%s\n' "$@"
+  } | sha256sum | cut -c1-12
+}
+
+en_cache_o_turno() {
+  local destino=$1 candado=$2 orden=${3:-}
+  if [ "$orden" = ruta ] || [ -f "$destino/.completo" ]; then
+    echo "$destino"
+    exit 0
+  fi
+  mkdir -p "$(dirname "$candado")"
+  exec 8>"$candado"
+  flock 8
+  if [ -f "$destino/.completo" ]; then
+    echo "$destino"
+    exit 0
+  fi
 }

@@ -63,29 +63,9 @@ opciones=(
   -DFEATURE_dynamicgl=OFF
 )
 
-clave=$( {
-  cat "${BASH_SOURCE[0]}" "$aqui/fuente-debian.sh" "$aqui/mingw-w64.cmake"
-  printf '%s\n' "$version" "${opciones[@]}"
-} | sha256sum | cut -c1-12)
+clave=$(clave_de "$version" "${opciones[@]}")
 destino="$cache/qt6-mingw-$version-$clave"
-
-if [ "${1:-}" = ruta ]; then
-  echo "$destino"
-  exit 0
-fi
-if [ -f "$destino/.completo" ]; then
-  echo "$destino"
-  exit 0
-fi
-
-mkdir -p "$cache"
-# One build at a time per cache (two checkouts may ask at once); the second waits and reuses it.
-exec 8>"$cache/qt6-mingw.lock"
-flock 8
-if [ -f "$destino/.completo" ]; then
-  echo "$destino"
-  exit 0
-fi
+en_cache_o_turno "$destino" "$cache/qt6-mingw.lock" "${1:-}"
 
 inicio=$(date +%s)
 trabajo="$cache/trabajo-$clave"

@@ -27,6 +27,9 @@
 #   e2e_cierra [VENTANA]            Alt+F4, the window manager's close
 #   e2e_espera_fin SEGUNDOS         waits for the program to end; sets E2E_ESTADO
 #   e2e_falla MENSAJE               reports and exits 1
+#   e2e_wine                        Wine for a Windows test: sets WINE and SERVIDOR (its
+#                                   wineserver), a fresh prefix in the test's folder, and ends
+#                                   that prefix's wineserver on exit; skips (77) without Wine
 
 set -u
 
@@ -61,6 +64,21 @@ trap 'exit 130' INT TERM
 e2e_falla() {
     echo "FALLA: $*" >&2
     exit 1
+}
+
+e2e_wine() {
+    local w
+    WINE=
+    for w in wine64 /usr/lib/wine/wine64 wine; do
+        if command -v "$w" >/dev/null 2>&1; then WINE=$(command -v "$w"); break; fi
+    done
+    [ -n "$WINE" ] || { echo "falta wine" >&2; exit 77; }
+    SERVIDOR=$(dirname "$(readlink -f "$WINE")")/wineserver
+    export WINEPREFIX="$E2E_CARPETA/wine"
+    export WINEDEBUG=-all
+    # No Mono or Gecko installers: the tests need neither.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    trap '"$SERVIDOR" -k >/dev/null 2>&1; e2e_limpia' EXIT
 }
 
 e2e_necesita() {

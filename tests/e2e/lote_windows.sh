@@ -9,12 +9,7 @@
 
 source "$(dirname "$0")/comun.sh"
 
-WINE=
-for w in wine64 /usr/lib/wine/wine64 wine; do
-    if command -v "$w" >/dev/null 2>&1; then WINE=$(command -v "$w"); break; fi
-done
-[ -n "$WINE" ] || { echo "falta wine" >&2; exit 77; }
-SERVIDOR=$(dirname "$(readlink -f "$WINE")")/wineserver
+e2e_wine
 # Debian's Python, which has python3-openpyxl, before any other on the PATH.
 PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || PYTHON=python3
@@ -28,15 +23,7 @@ ESPERADO="$FUENTE/tests/lote/datos/ejemplo.esperado.csv"
 
 # The arguments reach Wine as UTF-8 and Windows programs as UTF-16.
 export LC_ALL=C.UTF-8
-export WINEPREFIX="$E2E_CARPETA/wine"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=
-termina_wine() {
-    "$SERVIDOR" -k >/dev/null 2>&1
-    e2e_limpia
-}
-trap termina_wine EXIT
 
 "$WINE" wineboot -i </dev/null >>"$E2E_CARPETA/wine.log" 2>&1 || e2e_falla "wineboot falló"
 "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \

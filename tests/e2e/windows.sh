@@ -12,15 +12,8 @@
 
 source "$(dirname "$0")/comun.sh"
 
-for herramienta in Xvfb openbox xdotool xwininfo xprop xclip; do
-    command -v "$herramienta" >/dev/null || { echo "falta $herramienta" >&2; exit 77; }
-done
-WINE=
-for w in wine64 /usr/lib/wine/wine64 wine; do
-    if command -v "$w" >/dev/null 2>&1; then WINE=$(command -v "$w"); break; fi
-done
-[ -n "$WINE" ] || { echo "falta wine" >&2; exit 77; }
-SERVIDOR=$(dirname "$(readlink -f "$WINE")")/wineserver
+e2e_necesita Xvfb openbox xdotool xwininfo xprop xclip
+e2e_wine
 
 OBRA=$(cd "${1:?build folder}" && pwd)
 INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
@@ -29,15 +22,6 @@ FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
 TITULO="Conversión de Unidades de Concentracion a masa."
 # Wine starts slowly, the more so on a loaded machine: every wait may take this long.
 E2E_TIEMPO=120
-
-export WINEPREFIX="$E2E_CARPETA/wine"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-termina_wine() {
-    "$SERVIDOR" -k >/dev/null 2>&1
-    e2e_limpia
-}
-trap termina_wine EXIT
 
 # Runs a Windows program to its end, keeping none of this script's output open.
 wine_espera() {
