@@ -1,6 +1,7 @@
 #include "lote/calculo.h"
 
 #include <fstream>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -350,19 +351,31 @@ Valores_Dat Valores_Dat::Lee(const std::filesystem::path& ruta) {
     return dat;
 }
 
-void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valores_Dat& dat,
-                  const Forma_Numeros& forma, Memoria_Filas& memoria, Fila_Salida& fila) {
-    auto& valores = memoria.valores;
-    valores.assign(registro.campos.size(), std::nullopt);
-    Errores errores;
-    Lector_Fila lector(columnas, registro, forma, errores, memoria);
-    std::string& mg_texto = memoria.mg_texto;
-    mg_texto.clear();
+namespace {
 
+// The entries of a row once read, for the computation: the numbers are there when the row gave
+// them without error.
+struct Datos_Fila {
+    bool ppm = false;  // the ppm route; else mg/m³
+    std::string gas;   // as the row names it; a molecular weight with "." as the point
+    std::optional<double> concentracion;
+    std::optional<double> velocidad;
+    std::optional<double> diametro;
+    std::optional<double> horas;
+    std::optional<double> T;  // in K, the row's or the settings file's
+    std::optional<double> presion;
+};
+
+// The numbers of the row that go into the result cells.
+struct Resultado_Fila {
+    std::optional<double> volumen;  // only on the ppm route
     double mg = 0;
     double masa = 0;
-    std::optional<double> volumen;
+};
 
+// The shape of the record: its fields as UTF-8 and as many as the header has (blank ones after
+// those do not count). False when the fields cannot be taken by their columns.
+bool Revisa_Forma(const Columnas& columnas, const Registro& registro, Errores& errores) {
     if (registro.campo_no_utf8) {
         errores.Agrega("el campo " + std::to_string(*registro.campo_no_utf8 + 1) +
                        " no es texto UTF-8 válido");
@@ -374,109 +387,154 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
     if (registro.campos.size() < columnas.campos || extra) {
         errores.Agrega("la fila tiene " + std::to_string(registro.campos.size()) +
                        " campos y la cabecera " + std::to_string(columnas.campos));
-    } else {
-        std::string_view ruta = lector.Celda(Columna::Ruta);
-        std::string minusculas(ruta);
-        for (char& c : minusculas) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        bool ppm = minusculas == "ppm";
-        bool mg_m3 = minusculas == "mg/m3" || minusculas == "mg/m³";
-        if (ruta.empty()) {
-            errores.Agrega("falta ruta");
-        } else if (!ppm && !mg_m3) {
-            errores.Agrega("ruta " + Entre_Comillas(ruta) + " no es «ppm» ni «mg/m3»");
-        }
-        auto concentracion = lector.No_Negativo(Columna::Concentracion, true);
-        std::string gas(lector.Celda(Columna::Gas));
-        if (ppm) {
-            if (gas.empty()) {
-                errores.Agrega("falta gas");
-            } else if (!Gas_De_Lista(gas)) {
-                auto peso = Analiza_Numero(gas);
-                if (!peso || (peso->marca != 0 && peso->marca != forma.decimal_entrada)) {
-                    errores.Agrega("gas " + Entre_Comillas(gas) +
-                                   " no es SO2, NOx, CO, CO2 ni un peso molecular");
-                } else {
-                    // The weight with "." as the point, as the wizard's gas box holds it.
-                    gas = Con_Punto(*peso);
-                    std::optional<double> M;
-                    try {
-                        M = Valor(gas, Punto);
-                    } catch (const Error_Aritmetico&) {
-                    }
-                    if (!M || !(*M > 0)) {
-                        errores.Agrega("gas " + Entre_Comillas(peso->texto) +
-                                       " no es un peso molecular mayor que 0");
-                    }
-                }
-            }
-        }
-        auto velocidad = lector.No_Negativo(Columna::Velocidad, true);
-        auto diametro = lector.No_Negativo(Columna::Diametro, true);
-        auto horas = lector.No_Negativo(Columna::Horas, true);
-        auto kelvin = lector.No_Negativo(Columna::Temperatura, false, true);
-        auto celsius = lector.Numero(Columna::Temperatura_C, false);
-        auto presion = lector.No_Negativo(Columna::Presion, false, true);
-
-        std::optional<double> T;
-        if (kelvin && celsius) {
-            errores.Agrega("dé temperatura o temperatura_c, no las dos");
-        } else if (kelvin) {
-            T = kelvin;
-        } else if (celsius) {
-            try {
-                // As the initial-values window stores it: the kelvin figure's text, read back.
-                double k = Valor(Texto_Numero(Centigrados_a_Kelvin(*celsius), Punto), Punto);
-                if (k > 0) {
-                    T = k;
-                } else {
-                    errores.Agrega("temperatura_c " +
-                                   Entre_Comillas(lector.Celda(Columna::Temperatura_C)) +
-                                   " está por debajo del cero absoluto");
-                }
-            } catch (const Error_Aritmetico&) {
-                errores.Agrega("temperatura_c " +
-                               Entre_Comillas(lector.Celda(Columna::Temperatura_C)) +
-                               " está fuera del rango de los números");
-            }
-        }
-        bool temperatura_dada = !lector.Celda(Columna::Temperatura).empty() ||
-                                !lector.Celda(Columna::Temperatura_C).empty();
-        bool presion_dada = !lector.Celda(Columna::Presion).empty();
-        if (ppm && !temperatura_dada && !dat.T) errores.Agrega(dat.falta_T);
-        if (ppm && !presion_dada && !dat.P) errores.Agrega(dat.falta_P);
-        if (!temperatura_dada) T = dat.T;
-        if (!presion_dada) presion = dat.P;
-
-        if (!errores.Hay()) {
-            try {
-                if (ppm) {
-                    volumen = Calcula_Volumen(dat.n, dat.R, *T, *presion);
-                    if (!(*volumen > 0)) {
-                        errores.Agrega("volumen_molar " + Texto_Numero(*volumen, Punto) +
-                                       " no sirve para convertir ppm");
-                    } else {
-                        // The wizard converts with the volume of the global; the row's
-                        // conditions put their own volume there for this one conversion.
-                        VolumenMolar = *volumen;
-                        double convertido = Convierte_ppm(*concentracion, gas);
-                        // The wizard writes the concentration into the duct step's box and
-                        // reads that text back for the mass.
-                        Texto_Numero(convertido, mg_texto, Punto);
-                        mg = Valor(mg_texto, Punto);
-                    }
-                } else {
-                    mg = *concentracion;
-                }
-                if (!errores.Hay()) masa = Calcular_masa(mg, *velocidad, *horas, *diametro);
-            } catch (const Error_Aritmetico&) {
-                errores.Agrega("el cálculo se sale del rango de los números");
-            }
-        }
+        return false;
     }
+    return true;
+}
 
-    fila.error = errores.Hay();
+// The route of the row, in any case: true for ppm; false for mg/m³, or when it is missing or
+// is neither (an error).
+bool Lee_Ruta(const Lector_Fila& lector, Errores& errores) {
+    std::string_view ruta = lector.Celda(Columna::Ruta);
+    std::string minusculas(ruta);
+    for (char& c : minusculas) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    bool ppm = minusculas == "ppm";
+    bool mg_m3 = minusculas == "mg/m3" || minusculas == "mg/m³";
+    if (ruta.empty()) {
+        errores.Agrega("falta ruta");
+    } else if (!ppm && !mg_m3) {
+        errores.Agrega("ruta " + Entre_Comillas(ruta) + " no es «ppm» ni «mg/m3»");
+    }
+    return ppm;
+}
+
+// The gas of a ppm row: one of the list, or a molecular weight above 0 in the file's decimal
+// mark, which is left in `gas` with "." as the point, as the wizard's gas box holds it.
+void Revisa_Gas(std::string& gas, char decimal_entrada, Errores& errores) {
+    if (gas.empty()) {
+        errores.Agrega("falta gas");
+        return;
+    }
+    if (Gas_De_Lista(gas)) return;
+    auto peso = Analiza_Numero(gas);
+    if (!peso || (peso->marca != 0 && peso->marca != decimal_entrada)) {
+        errores.Agrega("gas " + Entre_Comillas(gas) +
+                       " no es SO2, NOx, CO, CO2 ni un peso molecular");
+        return;
+    }
+    gas = Con_Punto(*peso);
+    std::optional<double> M;
+    try {
+        M = Valor(gas, Punto);
+    } catch (const Error_Aritmetico&) {
+    }
+    if (!M || !(*M > 0)) {
+        errores.Agrega("gas " + Entre_Comillas(peso->texto) +
+                       " no es un peso molecular mayor que 0");
+    }
+}
+
+// A temperature in °C in kelvin, as the initial-values window stores it: the kelvin figure's
+// text, read back. Nothing, and an error, below absolute zero or out of range.
+std::optional<double> Kelvin_De_Celsius(double celsius, const Lector_Fila& lector,
+                                        Errores& errores) {
+    try {
+        double k = Valor(Texto_Numero(Centigrados_a_Kelvin(celsius), Punto), Punto);
+        if (k > 0) return k;
+        errores.Agrega("temperatura_c " + Entre_Comillas(lector.Celda(Columna::Temperatura_C)) +
+                       " está por debajo del cero absoluto");
+    } catch (const Error_Aritmetico&) {
+        errores.Agrega("temperatura_c " + Entre_Comillas(lector.Celda(Columna::Temperatura_C)) +
+                       " está fuera del rango de los números");
+    }
+    return std::nullopt;
+}
+
+// The temperature (in K or in °C, not both) and the pressure of the row; the settings file's
+// for the one the row leaves empty, and an error when a ppm row needs it and the file's does
+// not serve.
+void Lee_Condiciones(Lector_Fila& lector, const Valores_Dat& dat, Datos_Fila& datos,
+                     Errores& errores) {
+    auto kelvin = lector.No_Negativo(Columna::Temperatura, false, true);
+    auto celsius = lector.Numero(Columna::Temperatura_C, false);
+    datos.presion = lector.No_Negativo(Columna::Presion, false, true);
+
+    if (kelvin && celsius) {
+        errores.Agrega("dé temperatura o temperatura_c, no las dos");
+    } else if (kelvin) {
+        datos.T = kelvin;
+    } else if (celsius) {
+        datos.T = Kelvin_De_Celsius(*celsius, lector, errores);
+    }
+    bool temperatura_dada = !lector.Celda(Columna::Temperatura).empty() ||
+                            !lector.Celda(Columna::Temperatura_C).empty();
+    bool presion_dada = !lector.Celda(Columna::Presion).empty();
+    if (datos.ppm && !temperatura_dada && !dat.T) errores.Agrega(dat.falta_T);
+    if (datos.ppm && !presion_dada && !dat.P) errores.Agrega(dat.falta_P);
+    if (!temperatura_dada) datos.T = dat.T;
+    if (!presion_dada) datos.presion = dat.P;
+}
+
+// Every entry of the row, read in the order in which its errors are told.
+Datos_Fila Lee_Datos(Lector_Fila& lector, const Valores_Dat& dat, char decimal_entrada,
+                     Errores& errores) {
+    Datos_Fila datos;
+    datos.ppm = Lee_Ruta(lector, errores);
+    datos.concentracion = lector.No_Negativo(Columna::Concentracion, true);
+    datos.gas = lector.Celda(Columna::Gas);
+    if (datos.ppm) Revisa_Gas(datos.gas, decimal_entrada, errores);
+    datos.velocidad = lector.No_Negativo(Columna::Velocidad, true);
+    datos.diametro = lector.No_Negativo(Columna::Diametro, true);
+    datos.horas = lector.No_Negativo(Columna::Horas, true);
+    Lee_Condiciones(lector, dat, datos, errores);
+    return datos;
+}
+
+// The wizard's steps over entries without errors: on the ppm route the molar volume and the
+// concentration in mg/m³ (its text in `mg_texto`), then the mass per year.
+Resultado_Fila Calcula(const Datos_Fila& datos, const Valores_Dat& dat, std::string& mg_texto,
+                       Errores& errores) {
+    Resultado_Fila resultado;
+    try {
+        if (datos.ppm) {
+            resultado.volumen = Calcula_Volumen(dat.n, dat.R, *datos.T, *datos.presion);
+            if (!(*resultado.volumen > 0)) {
+                errores.Agrega("volumen_molar " + Texto_Numero(*resultado.volumen, Punto) +
+                               " no sirve para convertir ppm");
+            } else {
+                // The wizard converts with the volume of the global; the row's conditions put
+                // their own volume there for this one conversion.
+                VolumenMolar = *resultado.volumen;
+                double convertido = Convierte_ppm(*datos.concentracion, datos.gas);
+                // The wizard writes the concentration into the duct step's box and reads that
+                // text back for the mass.
+                Texto_Numero(convertido, mg_texto, Punto);
+                resultado.mg = Valor(mg_texto, Punto);
+            }
+        } else {
+            resultado.mg = *datos.concentracion;
+        }
+        if (!errores.Hay()) {
+            resultado.masa =
+                Calcular_masa(resultado.mg, *datos.velocidad, *datos.horas, *datos.diametro);
+        }
+    } catch (const Error_Aritmetico&) {
+        errores.Agrega("el cálculo se sale del rango de los números");
+    }
+    return resultado;
+}
+
+using Celdas_Resultado = std::span<Celda, Nombres_Resultado.size()>;
+
+// Lays out the output row: the input's cells but the results of an earlier run (a number of
+// the input in the output's decimal mark, any other field as the record holds it), then the
+// result cells, empty, which it returns.
+Celdas_Resultado Prepara_Celdas(const Columnas& columnas, const Registro& registro,
+                                const Forma_Numeros& forma,
+                                const std::vector<std::optional<double>>& valores,
+                                Fila_Salida& fila) {
     std::size_t copiadas = 0;
     for (Columna c : columnas.de_campo) {
         if (c != Columna::Resultado_Anterior) ++copiadas;
@@ -503,27 +561,55 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
         }
         if (forma.con_numeros) celda.numero = valores[i];
     }
-    for (std::size_t r = 0; r < Nombres_Resultado.size(); ++r) {
-        fila.celdas[k + r].texto.clear();
-        fila.celdas[k + r].de_entrada = nullptr;
-        fila.celdas[k + r].numero.reset();
+    Celdas_Resultado resultados(fila.celdas.data() + k, Nombres_Resultado.size());
+    for (Celda& celda : resultados) {
+        celda.texto.clear();
+        celda.de_entrada = nullptr;
+        celda.numero.reset();
     }
+    return resultados;
+}
+
+// The result cells of a row without errors: the volume (on the ppm route), mg/m³, and the mass
+// in g, kg and t per year.
+void Pon_Resultados(Celdas_Resultado celdas, const Resultado_Fila& resultado,
+                    const Forma_Numeros& forma, Memoria_Filas& memoria) {
+    if (resultado.volumen) {
+        // Rows under the same conditions share one volume and its text.
+        if (memoria.volumen != resultado.volumen) {
+            memoria.volumen = resultado.volumen;
+            memoria.volumen_texto = Texto_Numero(*resultado.volumen, Punto);
+        }
+        Pon_Numero(celdas[0], *resultado.volumen, forma, &memoria.volumen_texto);
+    }
+    const std::string& mg_texto = memoria.mg_texto;
+    Pon_Numero(celdas[1], resultado.mg, forma, mg_texto.empty() ? nullptr : &mg_texto);
+    Pon_Numero(celdas[2], resultado.masa, forma);
+    Pon_Numero(celdas[3], resultado.masa / 1e3, forma);
+    Pon_Numero(celdas[4], resultado.masa / 1e6, forma);
+}
+
+}  // namespace
+
+void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valores_Dat& dat,
+                  const Forma_Numeros& forma, Memoria_Filas& memoria, Fila_Salida& fila) {
+    memoria.valores.assign(registro.campos.size(), std::nullopt);
+    memoria.mg_texto.clear();
+    Errores errores;
+    Resultado_Fila resultado;
+    if (Revisa_Forma(columnas, registro, errores)) {
+        Lector_Fila lector(columnas, registro, forma, errores, memoria);
+        const Datos_Fila datos = Lee_Datos(lector, dat, forma.decimal_entrada, errores);
+        if (!errores.Hay()) resultado = Calcula(datos, dat, memoria.mg_texto, errores);
+    }
+
+    fila.error = errores.Hay();
+    Celdas_Resultado resultados = Prepara_Celdas(columnas, registro, forma, memoria.valores, fila);
     if (fila.error) {
-        fila.celdas[k + 5].texto = "fila " + std::to_string(registro.fila) + ": " + errores.Texto();
+        resultados.back().texto = "fila " + std::to_string(registro.fila) + ": " + errores.Texto();
         return;
     }
-    if (volumen) {
-        // Rows under the same conditions share one volume and its text.
-        if (memoria.volumen != volumen) {
-            memoria.volumen = volumen;
-            memoria.volumen_texto = Texto_Numero(*volumen, Punto);
-        }
-        Pon_Numero(fila.celdas[k], *volumen, forma, &memoria.volumen_texto);
-    }
-    Pon_Numero(fila.celdas[k + 1], mg, forma, mg_texto.empty() ? nullptr : &mg_texto);
-    Pon_Numero(fila.celdas[k + 2], masa, forma);
-    Pon_Numero(fila.celdas[k + 3], masa / 1e3, forma);
-    Pon_Numero(fila.celdas[k + 4], masa / 1e6, forma);
+    Pon_Resultados(resultados, resultado, forma, memoria);
 }
 
 }  // namespace lote

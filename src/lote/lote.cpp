@@ -42,6 +42,12 @@ std::string Descripcion(const archivos::Error_Archivo& fallo) {
     return fallo.what();
 }
 
+// The message for an output that cannot be written: its name and why.
+std::string Fallo_Escritura(const std::filesystem::path& salida,
+                            const archivos::Error_Archivo& fallo) {
+    return "no se puede escribir «" + Texto_Ruta(salida) + "»: " + Descripcion(fallo);
+}
+
 // The output file is written under a temporary name beside it and renamed at the end; this
 // removes it on every other way out.
 class Temporal {
@@ -68,8 +74,7 @@ class Temporal {
                 archivos::Abre_Escritura(ruta_).Cierra();
             } catch (const archivos::Error_Archivo& fallo) {
                 ruta_.clear();
-                throw Error_Entrada("no se puede escribir «" + Texto_Ruta(destino) +
-                                    "»: " + Descripcion(fallo));
+                throw Error_Entrada(Fallo_Escritura(destino, fallo));
             }
             return;
         }
@@ -164,6 +169,209 @@ char Decimal_De(std::string_view bloque, bool completo, char separador, Codifica
     return separador == ';' ? ',' : '.';
 }
 
+// No output named, or "-": the rows go to standard output.
+bool A_Salida_Estandar(const Opciones& opciones) {
+    return opciones.salida.empty() || opciones.salida == "-";
+}
+
+// A named output that is the input itself would be written over the data being read.
+void Revisa_Salida_Distinta(const Opciones& opciones) {
+    if (opciones.entrada == "-") return;
+    std::error_code error;
+    if (std::filesystem::equivalent(opciones.entrada, opciones.salida, error)) {
+        throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) + "» es la misma entrada");
+    }
+}
+
+// The first Tamano_Bloque bytes of the input, or all of it when it is shorter.
+struct Primer_Bloque {
+    std::string bytes;
+    bool completo = false;  // the input ends within it
+};
+
+Primer_Bloque Lee_Primer_Bloque(Fuente& fuente) {
+    Primer_Bloque bloque;
+    bloque.bytes.assign(Tamano_Bloque, '\0');
+    std::size_t llenos = 0;
+    while (llenos < bloque.bytes.size()) {
+        std::size_t leidos = fuente.Lee(bloque.bytes.data() + llenos, bloque.bytes.size() - llenos);
+        if (leidos == 0) {
+            bloque.completo = true;
+            break;
+        }
+        llenos += leidos;
+    }
+    bloque.bytes.resize(llenos);
+    return bloque;
+}
+
+// How the input is read: its encoding, separator and decimal mark.
+struct Forma_Entrada {
+    Codificacion codificacion = Codificacion::Utf8;
+    bool solo_ascii = false;  // the first block is plain ASCII: it says nothing of its encoding
+    char separador = 0;
+    char decimal = 0;
+};
+
+// The form of the input: what the options give, the rest as its first block shows it. Takes
+// the byte-order mark off `primero`. Throws Error_Entrada for a blank input or a header with
+// neither separator.
+Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, const Opciones& opciones,
+                               const std::string& nombre) {
+    Forma_Entrada forma;
+    if (primero.substr(0, Bom.size()) == Bom) {
+        primero.remove_prefix(Bom.size());
+        forma.codificacion = Codificacion::Utf8_Bom;
+    } else if (Es_Ascii(primero)) {
+        forma.solo_ascii = true;
+    } else if (!Es_Utf8(primero, !completo)) {
+        forma.codificacion = Codificacion::Windows_1252;
+    }
+    if (opciones.codificacion) forma.codificacion = *opciones.codificacion;
+    if (primero.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        throw Error_Entrada(nombre + " está vacía: falta la cabecera");
+    }
+
+    if (opciones.separador) {
+        forma.separador = *opciones.separador;
+    } else if (auto hallado = Separador_De_Cabecera(primero)) {
+        forma.separador = *hallado;
+    } else {
+        throw Error_Entrada("la cabecera de " + nombre +
+                            " no tiene «;» ni «,»: no se reconocen sus columnas");
+    }
+    forma.decimal = opciones.decimal
+                        ? *opciones.decimal
+                        : Decimal_De(primero, completo, forma.separador, forma.codificacion);
+    return forma;
+}
+
+// The writer of the output into `destino` (standard output when it is empty): a workbook for
+// a .xlsx, else a CSV in the input's form unless the options ask for another.
+std::unique_ptr<Escritor> Abre_Escritor(const Opciones& opciones, const Forma_Entrada& entrada,
+                                        const Valores_Dat& dat,
+                                        const std::filesystem::path& destino) {
+    Forma_Csv forma_salida;
+    forma_salida.separador = opciones.separador_salida.value_or(entrada.separador);
+    // An input of plain ASCII says nothing of its encoding; UTF-8 with its mark reads right in
+    // every spreadsheet.
+    forma_salida.codificacion = opciones.codificacion_salida.value_or(
+        entrada.solo_ascii ? Codificacion::Utf8_Bom : entrada.codificacion);
+    try {
+        if (!A_Salida_Estandar(opciones) && Es_Xlsx(opciones.salida)) {
+            Documento documento{Version(), Texto_Ruta(opciones.entrada), &dat};
+            return Escritor_Xlsx(destino, documento);
+        }
+        return Escritor_Csv(destino, forma_salida);
+    } catch (const archivos::Error_Archivo& fallo) {
+        throw Error_Entrada(Fallo_Escritura(opciones.salida, fallo));
+    }
+}
+
+// The rows so far: how many, how many with an error, and the first error's text.
+struct Recuento {
+    std::size_t filas = 0;
+    std::size_t con_error = 0;
+    std::string primer_error;
+};
+
+// The records of the input as the reader completes them: the first, the header, finds the
+// columns and heads the output; each later one is computed and written out at once, into
+// buffers that every row reuses.
+class Inventario {
+  public:
+    Inventario(const Valores_Dat& dat, const Forma_Numeros& forma, Escritor& escritor,
+               std::ostream& errores)
+        : dat_(dat), forma_(forma), escritor_(escritor), errores_(errores) {}
+
+    // True for a row, false for the header.
+    bool Recibe(const Registro& registro) {
+        if (!columnas_) {
+            Cabecera(registro);
+            return false;
+        }
+        Calcula_Fila(*columnas_, registro, dat_, forma_, memoria_, fila_);
+        escritor_.Fila(fila_);
+        ++recuento_.filas;
+        if (fila_.error) {
+            if (recuento_.con_error == 0) recuento_.primer_error = fila_.celdas.back().Texto();
+            ++recuento_.con_error;
+        }
+        return true;
+    }
+
+    const Recuento& Cuenta() const { return recuento_; }
+
+  private:
+    // The output's header: the input's names but the results of an earlier run, then the
+    // result names.
+    void Cabecera(const Registro& registro) {
+        columnas_ = Columnas::De_Cabecera(registro.campos);
+        for (const auto& aviso : columnas_->avisos)
+            errores_ << "emisiones-lote: " << aviso << "\n";
+        std::vector<std::string> nombres;
+        std::vector<Columna> tipos;
+        for (std::size_t i = 0; i < registro.campos.size(); ++i) {
+            if (columnas_->de_campo[i] == Columna::Resultado_Anterior) continue;
+            nombres.push_back(registro.campos[i]);
+            tipos.push_back(columnas_->de_campo[i]);
+        }
+        for (auto nombre : Nombres_Resultado)
+            nombres.emplace_back(nombre);
+        escritor_.Cabecera(nombres, tipos);
+    }
+
+    const Valores_Dat& dat_;
+    const Forma_Numeros& forma_;
+    Escritor& escritor_;
+    std::ostream& errores_;
+    std::optional<Columnas> columnas_;
+    Fila_Salida fila_;
+    Memoria_Filas memoria_;
+    Recuento recuento_;
+};
+
+// The whole input through the reader into the inventory: the first block, already read, then
+// the rest block by block; the progress line follows the rows.
+void Lee_Entrada(Fuente& fuente, std::string_view primero, bool completo,
+                 const Forma_Entrada& entrada, Inventario& inventario, Progreso& progreso) {
+    std::unique_ptr<Lector_Csv> lector;
+    lector = std::make_unique<Lector_Csv>(
+        entrada.separador, entrada.codificacion, [&](const Registro& registro) {
+            if (inventario.Recibe(registro)) {
+                progreso.Cuenta(inventario.Cuenta().filas, lector->Leidos());
+            }
+        });
+    lector->Alimenta(primero);
+    if (!completo) {
+        std::string trozo(Tamano_Bloque, '\0');
+        while (std::size_t leidos = fuente.Lee(trozo.data(), trozo.size()))
+            lector->Alimenta(std::string_view(trozo.data(), leidos));
+    }
+    lector->Termina();
+}
+
+// Writes the output out and, into a file, puts it in its place.
+void Termina_Salida(std::unique_ptr<Escritor> escritor, Temporal* temporal,
+                    const std::filesystem::path& salida) {
+    try {
+        escritor->Termina();
+        escritor.reset();
+        if (temporal) temporal->Coloca(salida);
+    } catch (const archivos::Error_Archivo& fallo) {
+        throw Error_Entrada(Fallo_Escritura(salida, fallo));
+    }
+}
+
+// The exit status of a run whose output is in place, and the line on its rows with errors.
+int Estado_Final(const Recuento& recuento, std::ostream& errores) {
+    if (recuento.con_error == 0) return Salida_Bien;
+    errores << "emisiones-lote: " << recuento.con_error << " de " << recuento.filas
+            << (recuento.filas == 1 ? " fila" : " filas")
+            << " con error; la primera: " << recuento.primer_error << "\n";
+    return Salida_Filas_Con_Error;
+}
+
 }  // namespace
 
 std::string Version() {
@@ -182,153 +390,36 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             std::ostream& errores) {
     std::optional<Temporal> temporal;
     try {
-        const bool a_salida_estandar = opciones.salida.empty() || opciones.salida == "-";
-        const bool xlsx = !a_salida_estandar && Es_Xlsx(opciones.salida);
-        if (!a_salida_estandar && opciones.entrada != "-") {
-            std::error_code error;
-            if (std::filesystem::equivalent(opciones.entrada, opciones.salida, error)) {
-                throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) +
-                                    "» es la misma entrada");
-            }
-        }
-
+        const bool a_salida_estandar = A_Salida_Estandar(opciones);
+        if (!a_salida_estandar) Revisa_Salida_Distinta(opciones);
         Fuente fuente(opciones.entrada);
         if (!a_salida_estandar) temporal.emplace(opciones.salida);
         Valores_Dat dat =
             Valores_Dat::Lee(opciones.dat ? *opciones.dat : directorio / Nombre_Ajustes);
 
-        // The first block, for what is found in it.
-        std::string bloque(Tamano_Bloque, '\0');
-        std::size_t llenos = 0;
-        bool completo = false;
-        while (llenos < bloque.size()) {
-            std::size_t leidos = fuente.Lee(bloque.data() + llenos, bloque.size() - llenos);
-            if (leidos == 0) {
-                completo = true;
-                break;
-            }
-            llenos += leidos;
-        }
-        bloque.resize(llenos);
-        std::string_view primero = bloque;
+        const Primer_Bloque bloque = Lee_Primer_Bloque(fuente);
+        std::string_view primero = bloque.bytes;
+        const Forma_Entrada entrada =
+            Reconoce_Entrada(primero, bloque.completo, opciones, fuente.Nombre());
 
-        Codificacion codificacion = Codificacion::Utf8;
-        bool solo_ascii = false;
-        if (primero.substr(0, Bom.size()) == Bom) {
-            primero.remove_prefix(Bom.size());
-            codificacion = Codificacion::Utf8_Bom;
-        } else if (Es_Ascii(primero)) {
-            solo_ascii = true;
-        } else if (!Es_Utf8(primero, !completo)) {
-            codificacion = Codificacion::Windows_1252;
-        }
-        if (opciones.codificacion) codificacion = *opciones.codificacion;
-        if (primero.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-            throw Error_Entrada(fuente.Nombre() + " está vacía: falta la cabecera");
-        }
-
-        char separador = 0;
-        if (opciones.separador) {
-            separador = *opciones.separador;
-        } else if (auto hallado = Separador_De_Cabecera(primero)) {
-            separador = *hallado;
-        } else {
-            throw Error_Entrada("la cabecera de " + fuente.Nombre() +
-                                " no tiene «;» ni «,»: no se reconocen sus columnas");
-        }
-        char decimal = opciones.decimal ? *opciones.decimal
-                                        : Decimal_De(primero, completo, separador, codificacion);
-
-        Forma_Csv forma_salida;
-        forma_salida.separador = opciones.separador_salida.value_or(separador);
-        // An input of plain ASCII says nothing of its encoding; UTF-8 with its mark reads right
-        // in every spreadsheet.
-        forma_salida.codificacion = opciones.codificacion_salida.value_or(
-            solo_ascii ? Codificacion::Utf8_Bom : codificacion);
+        std::unique_ptr<Escritor> escritor = Abre_Escritor(
+            opciones, entrada, dat, temporal ? temporal->Ruta() : std::filesystem::path());
         Forma_Numeros forma;
-        forma.decimal_entrada = decimal;
-        forma.decimal_salida = opciones.decimal_salida.value_or(decimal);
-
-        std::unique_ptr<Escritor> escritor;
-        std::filesystem::path destino;
-        if (temporal) destino = temporal->Ruta();
-        try {
-            if (xlsx) {
-                Documento documento{Version(), Texto_Ruta(opciones.entrada), &dat};
-                escritor = Escritor_Xlsx(destino, documento);
-            } else {
-                escritor = Escritor_Csv(destino, forma_salida);
-            }
-        } catch (const archivos::Error_Archivo& fallo) {
-            throw Error_Entrada("no se puede escribir «" + Texto_Ruta(opciones.salida) +
-                                "»: " + Descripcion(fallo));
-        }
+        forma.decimal_entrada = entrada.decimal;
+        forma.decimal_salida = opciones.decimal_salida.value_or(entrada.decimal);
         forma.con_numeros = escritor->Quiere_Numeros();
 
-        std::optional<Columnas> columnas;
-        Fila_Salida fila;
-        Memoria_Filas memoria;
-        std::size_t filas = 0;
-        std::size_t con_error = 0;
-        std::string primer_error;
+        Inventario inventario(dat, forma, *escritor, errores);
         Progreso progreso(errores, fuente.Tamano(), !opciones.silencioso);
-        std::unique_ptr<Lector_Csv> lector;
-        lector = std::make_unique<Lector_Csv>(separador, codificacion, [&](const Registro& r) {
-            if (!columnas) {
-                columnas = Columnas::De_Cabecera(r.campos);
-                for (const auto& aviso : columnas->avisos)
-                    errores << "emisiones-lote: " << aviso << "\n";
-                std::vector<std::string> nombres;
-                std::vector<Columna> tipos;
-                for (std::size_t i = 0; i < r.campos.size(); ++i) {
-                    if (columnas->de_campo[i] == Columna::Resultado_Anterior) continue;
-                    nombres.push_back(r.campos[i]);
-                    tipos.push_back(columnas->de_campo[i]);
-                }
-                for (auto nombre : Nombres_Resultado)
-                    nombres.emplace_back(nombre);
-                escritor->Cabecera(nombres, tipos);
-                return;
-            }
-            Calcula_Fila(*columnas, r, dat, forma, memoria, fila);
-            escritor->Fila(fila);
-            ++filas;
-            if (fila.error) {
-                if (con_error == 0) primer_error = fila.celdas.back().Texto();
-                ++con_error;
-            }
-            progreso.Cuenta(filas, lector->Leidos());
-        });
-        lector->Alimenta(primero);
-        if (!completo) {
-            std::string trozo(Tamano_Bloque, '\0');
-            while (std::size_t leidos = fuente.Lee(trozo.data(), trozo.size()))
-                lector->Alimenta(std::string_view(trozo.data(), leidos));
-        }
-        lector->Termina();
-        progreso.Termina(filas);
+        Lee_Entrada(fuente, primero, bloque.completo, entrada, inventario, progreso);
+        progreso.Termina(inventario.Cuenta().filas);
 
-        try {
-            escritor->Termina();
-            escritor.reset();
-            if (temporal) temporal->Coloca(opciones.salida);
-        } catch (const archivos::Error_Archivo& fallo) {
-            throw Error_Entrada("no se puede escribir «" + Texto_Ruta(opciones.salida) +
-                                "»: " + Descripcion(fallo));
-        }
-
-        if (con_error > 0) {
-            errores << "emisiones-lote: " << con_error << " de " << filas
-                    << (filas == 1 ? " fila" : " filas")
-                    << " con error; la primera: " << primer_error << "\n";
-            return Salida_Filas_Con_Error;
-        }
-        return Salida_Bien;
+        Termina_Salida(std::move(escritor), temporal ? &*temporal : nullptr, opciones.salida);
+        return Estado_Final(inventario.Cuenta(), errores);
     } catch (const archivos::Error_Archivo& fallo) {
         // Only the output is written through the file operations: a write that failed on the
         // way (a full disk).
-        errores << "emisiones-lote: no se puede escribir «" << Texto_Ruta(opciones.salida)
-                << "»: " << Descripcion(fallo) << "\n";
+        errores << "emisiones-lote: " << Fallo_Escritura(opciones.salida, fallo) << "\n";
         return Salida_Fallo;
     } catch (const std::exception& fallo) {
         errores << "emisiones-lote: " << fallo.what() << "\n";

@@ -84,11 +84,22 @@ std::string Mensaje(const CLI::ParseError& fallo) {
     return "opciones no válidas (" + ingles + ")";
 }
 
-int Principal(int argc, char** argv) {
-    CLI::App app(
-        "Calcula un inventario de emisiones entero: cada fila del CSV (una fuente y un\n"
-        "contaminante) con las fórmulas del asistente.",
-        "emisiones-lote");
+// The options as typed, before they are checked.
+struct Argumentos {
+    std::string entrada;
+    std::string salida;
+    std::string dat;
+    std::string separador;
+    std::string decimal;
+    std::string codificacion;
+    std::string separador_salida;
+    std::string decimal_salida;
+    std::string codificacion_salida;
+    bool silencioso = false;
+};
+
+// The help in Spanish, the flags for help and version, and the same options on every system.
+void Prepara_Aplicacion(CLI::App& app) {
     auto formato = app.get_formatter();
     formato->label("Usage", "Uso");
     formato->label("OPTIONS", "OPCIONES");
@@ -101,37 +112,6 @@ int Principal(int argc, char** argv) {
     app.option_defaults()->group("Opciones");
     app.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
     app.set_version_flag("--version", lote::Version(), "Muestra la versión y termina");
-
-    std::string entrada;
-    std::string salida;
-    std::string dat;
-    std::string separador;
-    std::string decimal;
-    std::string codificacion;
-    std::string separador_salida;
-    std::string decimal_salida;
-    std::string codificacion_salida;
-    bool silencioso = false;
-    app.add_option("ENTRADA", entrada, "El CSV de entrada («-»: la entrada estándar)")
-        ->required()
-        ->type_name("");
-    app.add_option("-o,--salida", salida,
-                   "Resultados: .csv, o .xlsx (sin ella: la salida estándar)")
-        ->type_name("SALIDA");
-    app.add_option("--dat", dat, "Archivo de ajustes (sin ella: el dat junto al programa)")
-        ->type_name("RUTA");
-    app.add_option("--separador", separador, "Separador de la entrada: ; o ,")->type_name("SEP");
-    app.add_option("--decimal", decimal, "Separador decimal de la entrada: , o .")
-        ->type_name("MARCA");
-    app.add_option("--codificacion", codificacion, "De la entrada: utf-8 o windows-1252")
-        ->type_name("COD");
-    app.add_option("--separador-salida", separador_salida, "Separador de la salida: ; o ,")
-        ->type_name("SEP");
-    app.add_option("--decimal-salida", decimal_salida, "Separador decimal de la salida: , o .")
-        ->type_name("MARCA");
-    app.add_option("--codificacion-salida", codificacion_salida, "utf-8, utf-8-bom o windows-1252")
-        ->type_name("COD");
-    app.add_flag("-q,--silencioso", silencioso, "Sin la línea de progreso");
     app.footer(
         "Sin las opciones de la entrada se reconocen su codificación, su separador y su\n"
         "separador decimal; la salida toma los de la entrada.\n"
@@ -145,7 +125,63 @@ int Principal(int argc, char** argv) {
         "  masa_t_año y error.\n"
         "Estado de salida: 0 todas las filas calculadas; 1 alguna fila con error; 2 la\n"
         "  entrada, las opciones, el archivo de ajustes o la salida no se pueden usar.");
+}
 
+// The arguments and options, in the order the help lists them, each into its text.
+void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
+    app.add_option("ENTRADA", argumentos.entrada, "El CSV de entrada («-»: la entrada estándar)")
+        ->required()
+        ->type_name("");
+    app.add_option("-o,--salida", argumentos.salida,
+                   "Resultados: .csv, o .xlsx (sin ella: la salida estándar)")
+        ->type_name("SALIDA");
+    app.add_option("--dat", argumentos.dat,
+                   "Archivo de ajustes (sin ella: el dat junto al programa)")
+        ->type_name("RUTA");
+    app.add_option("--separador", argumentos.separador, "Separador de la entrada: ; o ,")
+        ->type_name("SEP");
+    app.add_option("--decimal", argumentos.decimal, "Separador decimal de la entrada: , o .")
+        ->type_name("MARCA");
+    app.add_option("--codificacion", argumentos.codificacion, "De la entrada: utf-8 o windows-1252")
+        ->type_name("COD");
+    app.add_option("--separador-salida", argumentos.separador_salida,
+                   "Separador de la salida: ; o ,")
+        ->type_name("SEP");
+    app.add_option("--decimal-salida", argumentos.decimal_salida,
+                   "Separador decimal de la salida: , o .")
+        ->type_name("MARCA");
+    app.add_option("--codificacion-salida", argumentos.codificacion_salida,
+                   "utf-8, utf-8-bom o windows-1252")
+        ->type_name("COD");
+    app.add_flag("-q,--silencioso", argumentos.silencioso, "Sin la línea de progreso");
+}
+
+// The options for the run; throws Error_Entrada for a value an option does not take.
+lote::Opciones Opciones_De(const Argumentos& argumentos) {
+    lote::Opciones opciones;
+    opciones.entrada = std::filesystem::u8path(argumentos.entrada);
+    if (!argumentos.salida.empty()) opciones.salida = std::filesystem::u8path(argumentos.salida);
+    if (!argumentos.dat.empty()) opciones.dat = std::filesystem::u8path(argumentos.dat);
+    opciones.separador = Caracter(argumentos.separador, "--separador", ";", ",");
+    opciones.decimal = Caracter(argumentos.decimal, "--decimal", ",", ".");
+    opciones.codificacion = Codificacion(argumentos.codificacion, "--codificacion", false);
+    opciones.separador_salida =
+        Caracter(argumentos.separador_salida, "--separador-salida", ";", ",");
+    opciones.decimal_salida = Caracter(argumentos.decimal_salida, "--decimal-salida", ",", ".");
+    opciones.codificacion_salida =
+        Codificacion(argumentos.codificacion_salida, "--codificacion-salida", true);
+    opciones.silencioso = argumentos.silencioso;
+    return opciones;
+}
+
+int Principal(int argc, char** argv) {
+    CLI::App app(
+        "Calcula un inventario de emisiones entero: cada fila del CSV (una fuente y un\n"
+        "contaminante) con las fórmulas del asistente.",
+        "emisiones-lote");
+    Prepara_Aplicacion(app);
+    Argumentos argumentos;
+    Declara_Opciones(app, argumentos);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& ayuda_o_version) {
@@ -157,17 +193,7 @@ int Principal(int argc, char** argv) {
 
     lote::Opciones opciones;
     try {
-        opciones.entrada = std::filesystem::u8path(entrada);
-        if (!salida.empty()) opciones.salida = std::filesystem::u8path(salida);
-        if (!dat.empty()) opciones.dat = std::filesystem::u8path(dat);
-        opciones.separador = Caracter(separador, "--separador", ";", ",");
-        opciones.decimal = Caracter(decimal, "--decimal", ",", ".");
-        opciones.codificacion = Codificacion(codificacion, "--codificacion", false);
-        opciones.separador_salida = Caracter(separador_salida, "--separador-salida", ";", ",");
-        opciones.decimal_salida = Caracter(decimal_salida, "--decimal-salida", ",", ".");
-        opciones.codificacion_salida =
-            Codificacion(codificacion_salida, "--codificacion-salida", true);
-        opciones.silencioso = silencioso;
+        opciones = Opciones_De(argumentos);
     } catch (const std::exception& fallo) {
         std::cerr << "emisiones-lote: " << fallo.what() << " (vea emisiones-lote --help)\n";
         return lote::Salida_Fallo;
