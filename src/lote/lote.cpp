@@ -174,12 +174,23 @@ bool A_Salida_Estandar(const Opciones& opciones) {
     return opciones.salida.empty() || opciones.salida == "-";
 }
 
-// A named output that is the input itself would be written over the data being read.
-void Revisa_Salida_Distinta(const Opciones& opciones) {
-    if (opciones.entrada == "-") return;
+// A named output must be a file of its own: not the input, which would be written over the data
+// being read, and not a folder, device or FIFO, which the rename of the finished report would
+// replace by a regular file ("-o /dev/null" run as root would remove the device).
+void Revisa_Salida(const Opciones& opciones) {
     std::error_code error;
-    if (std::filesystem::equivalent(opciones.entrada, opciones.salida, error)) {
+    if (opciones.entrada != "-" &&
+        std::filesystem::equivalent(opciones.entrada, opciones.salida, error)) {
         throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) + "» es la misma entrada");
+    }
+    const auto estado = std::filesystem::status(opciones.salida, error);
+    if (std::filesystem::is_directory(estado)) {
+        throw Error_Entrada("no se puede escribir «" + Texto_Ruta(opciones.salida) +
+                            "»: es una carpeta");
+    }
+    if (std::filesystem::exists(estado) && !std::filesystem::is_regular_file(estado)) {
+        throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) +
+                            "» no es un archivo (sin -o, el informe va a la salida estándar)");
     }
 }
 
@@ -391,7 +402,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
     std::optional<Temporal> temporal;
     try {
         const bool a_salida_estandar = A_Salida_Estandar(opciones);
-        if (!a_salida_estandar) Revisa_Salida_Distinta(opciones);
+        if (!a_salida_estandar) Revisa_Salida(opciones);
         Fuente fuente(opciones.entrada);
         if (!a_salida_estandar) temporal.emplace(opciones.salida);
         Valores_Dat dat =

@@ -9,9 +9,11 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "calc/formulas.h"
 #include "calc/numeros.h"
+#include "entradas.h"
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
 
@@ -516,6 +518,41 @@ class Prueba_Lote : public QObject {
             Lee(salida).startsWith("\xEF\xBB\xBF"
                                    "fuente;ruta;"));
         QCOMPARE(QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden), antes);
+    }
+
+    // A named output that is no file of its own is refused before anything is written, and left
+    // as it was: the rename of the finished report would put a regular file in its place.
+    void salida_que_no_es_archivo_data() {
+        QTest::addColumn<Entrada>("entrada");
+        QTest::addColumn<QString>("mensaje");
+        const QString no_es_archivo =
+            "la salida «SALIDA» no es un archivo (sin -o, el informe va a la salida estándar)";
+        const std::tuple<const char*, Entrada, QString> filas[] = {
+            {"fifo", Entrada::Fifo, no_es_archivo},
+            {"enlace a un dispositivo", Entrada::Dispositivo, no_es_archivo},
+            {"zocalo", Entrada::Zocalo, no_es_archivo},
+            {"carpeta", Entrada::Carpeta, "no se puede escribir «SALIDA»: es una carpeta"},
+        };
+        for (const auto& [nombre, entrada, mensaje] : filas) {
+            if (Hay_En_Este_Sistema(entrada)) QTest::newRow(nombre) << entrada << mensaje;
+        }
+    }
+    void salida_que_no_es_archivo() {
+        QFETCH(Entrada, entrada);
+        QFETCH(QString, mensaje);
+        const Fuera fuera;
+        const QTemporaryDir aqui;
+        const QString salida = aqui.filePath(QStringLiteral("informe.csv"));
+        QVERIFY(Planta(Ruta_De(salida), entrada, fuera));
+        const auto tipo = Tipo(Ruta_De(salida));
+        const auto filtro = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        const QStringList antes = QDir(aqui.path()).entryList(filtro);
+        Corrida corrida = Ejecuta({Fuentes("docs/ejemplo.csv"), "-o", salida, "--dat", dat_});
+        QCOMPARE(corrida.estado, 2);
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 "emisiones-lote: " + mensaje.replace("SALIDA", salida) + "\n");
+        QCOMPARE(Tipo(Ruta_De(salida)), tipo);
+        QCOMPARE(QDir(aqui.path()).entryList(filtro), antes);
     }
 
     // An output that cannot take the report (a full disk) ends the run with 2 and says so.
