@@ -17,6 +17,7 @@
 #endif
 #endif
 
+#include "app/formato_local.h"
 #include "app/rutas.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
@@ -25,15 +26,6 @@
 #include "ui/wizard/frmMenu.h"
 
 namespace {
-
-// The user's decimal point and group separator, for the number rules.
-Formato Formato_Del_Sistema() {
-    QLocale local = QLocale::system();
-    Formato formato;
-    formato.decimal = local.decimalPoint().toStdString();
-    formato.miles = local.groupSeparator().toStdString();
-    return formato;
-}
 
 // The font system reads its configuration and caches, a hundred files or so, the first time any
 // font is looked for. Started at the top of Main on a helper thread, that reading overlaps the
@@ -115,7 +107,7 @@ int Main(int& argc, char** argv) {
     Traduce_Qt(traductor);
     // Every file lives beside the executable, wherever the program was started from.
     Fija_Directorio_Programa(Ruta_De(QCoreApplication::applicationDirPath()));
-    Fija_Formato(Formato_Del_Sistema());
+    Fija_Formato(Formato_De(QLocale::system()));
     Fija_Formato_Regional(Parte_Regional_De_Qt);
 
     VolumenMolar = 0;

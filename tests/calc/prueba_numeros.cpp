@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "app/formato_local.h"
 #include "calc/numeros.h"
 
 Q_DECLARE_METATYPE(Formato)
@@ -23,8 +24,7 @@ std::string S(const QString& texto) {
 
 // The separators of a locale as Qt gives them, as start-up takes them.
 Formato De(const QString& nombre) {
-    QLocale local(nombre);
-    return Formato{local.decimalPoint().toStdString(), local.groupSeparator().toStdString()};
+    return Formato_De(QLocale(nombre));
 }
 
 // A text written with "_" for the locale's thousands separator and "," for its decimal one.

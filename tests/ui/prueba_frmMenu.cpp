@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/formato_local.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
@@ -712,9 +713,7 @@ class Prueba_frmMenu : public QObject {
         QFETCH(QString, locale);
         Asistente a;
         const double esperado = Convierte_ppm(2.5, "64.5");
-        const QLocale qt_local(locale);
-        Fija_Formato(Formato{qt_local.decimalPoint().toStdString(),
-                             qt_local.groupSeparator().toStdString()});
+        Fija_Formato(Formato_De(QLocale(locale)));
         a.Siguiente();
         a.Teclea(a.Caja(4), QStringLiteral("2.5"));
         QCOMPARE(a.Caja(4)->text(), QStringLiteral("2.5"));

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/formato_local.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
@@ -32,8 +33,7 @@ const Formato Coma{",", "."};
 
 // The separators of a locale as Qt gives them, as start-up takes them.
 Formato De(const QString& nombre) {
-    QLocale local(nombre);
-    return Formato{local.decimalPoint().toStdString(), local.groupSeparator().toStdString()};
+    return Formato_De(QLocale(nombre));
 }
 
 // The shipped settings file with one text replaced.
