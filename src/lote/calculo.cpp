@@ -396,10 +396,7 @@ bool Revisa_Forma(const Columnas& columnas, const Registro& registro, Errores& e
 // is neither (an error).
 bool Lee_Ruta(const Lector_Fila& lector, Errores& errores) {
     std::string_view ruta = lector.Celda(Columna::Ruta);
-    std::string minusculas(ruta);
-    for (char& c : minusculas) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string minusculas = Minusculas(ruta);
     bool ppm = minusculas == "ppm";
     bool mg_m3 = minusculas == "mg/m3" || minusculas == "mg/m³";
     if (ruta.empty()) {

@@ -62,7 +62,7 @@ std::string Simplifica(std::string_view texto) {
             if (separa && !simple.empty()) simple += '_';
             separa = false;
             for (char d : trozo)
-                simple += (d >= 'A' && d <= 'Z') ? static_cast<char>(d - 'A' + 'a') : d;
+                simple += Minuscula(d);
         }
         i += largo;
     }
@@ -70,6 +70,13 @@ std::string Simplifica(std::string_view texto) {
 }
 
 }  // namespace
+
+std::string Minusculas(std::string_view texto) {
+    std::string minusculas(texto);
+    for (char& c : minusculas)
+        c = Minuscula(c);
+    return minusculas;
+}
 
 std::string_view Recorta(std::string_view texto) {
     std::size_t inicio = 0;

@@ -29,6 +29,14 @@ std::string Con_Punto(const Numero_Celda&);
 // The text without the space and tab characters at its ends.
 std::string_view Recorta(std::string_view texto);
 
+// The letter in lower case when it is an ASCII capital; any other byte as it is.
+constexpr char Minuscula(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text with its ASCII capitals in lower case: names, routes and options compared in any case.
+std::string Minusculas(std::string_view texto);
+
 // A header as a spreadsheet user writes it, reduced to compare: lower case, no accents, "°"
 // dropped and "³" as "3", blanks and hyphens as "_", and a unit in brackets at the end apart:
 // "Diámetro (m)" gives the name "diametro" and the unit "m".

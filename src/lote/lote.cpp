@@ -390,11 +390,7 @@ std::string Version() {
 }
 
 bool Es_Xlsx(const std::filesystem::path& ruta) {
-    std::string extension = Texto_Ruta(ruta.extension());
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension == ".xlsx";
+    return Minusculas(Texto_Ruta(ruta.extension())) == ".xlsx";
 }
 
 int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "lote/celdas.h"
 #include "lote/lote.h"
 
 #ifdef _WIN32
@@ -51,9 +52,7 @@ std::optional<char> Caracter(const std::string& texto, const char* opcion, const
 std::optional<lote::Codificacion> Codificacion(const std::string& texto, const char* opcion,
                                                bool con_bom) {
     if (texto.empty()) return std::nullopt;
-    std::string minusculas;
-    for (char c : texto)
-        minusculas += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string minusculas = lote::Minusculas(texto);
     if (minusculas == "utf-8" || minusculas == "utf8") return lote::Codificacion::Utf8;
     if (con_bom && (minusculas == "utf-8-bom" || minusculas == "utf8-bom")) {
         return lote::Codificacion::Utf8_Bom;
