@@ -434,4 +434,49 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
     }
 }
 
+bool Lee_Csv(const std::filesystem::path& entrada, const Opciones& opciones,
+             const Receptores_Csv& receptores) {
+    Fuente fuente(entrada);
+    const Primer_Bloque bloque = Lee_Primer_Bloque(fuente);
+    std::string_view primero = bloque.bytes;
+    const Forma_Entrada forma =
+        Reconoce_Entrada(primero, bloque.completo, opciones, fuente.Nombre());
+    Forma_Leida leida;
+    leida.csv.separador = forma.separador;
+    leida.csv.codificacion = forma.solo_ascii ? Codificacion::Utf8_Bom : forma.codificacion;
+    leida.decimal = forma.decimal;
+    receptores.forma(leida);
+
+    Lector_Csv lector(forma.separador, forma.codificacion, receptores.registro);
+    lector.Alimenta(primero);
+    if (!receptores.avance(lector.Leidos())) return false;
+    if (!bloque.completo) {
+        std::string trozo(Tamano_Bloque, '\0');
+        while (std::size_t leidos = fuente.Lee(trozo.data(), trozo.size())) {
+            lector.Alimenta(std::string_view(trozo.data(), leidos));
+            if (!receptores.avance(lector.Leidos())) return false;
+        }
+    }
+    lector.Termina();
+    return true;
+}
+
+void Escribe_Informe(const std::filesystem::path& salida, const Forma_Csv& forma,
+                     const Documento& documento, const std::function<void(Escritor&)>& escribe) {
+    Opciones opciones;
+    opciones.entrada = "-";
+    opciones.salida = salida;
+    Revisa_Salida(opciones);
+    Temporal temporal(salida);
+    std::unique_ptr<Escritor> escritor;
+    try {
+        escritor = Es_Xlsx(salida) ? Escritor_Xlsx(temporal.Ruta(), documento)
+                                   : Escritor_Csv(temporal.Ruta(), forma);
+        escribe(*escritor);
+    } catch (const archivos::Error_Archivo& fallo) {
+        throw Error_Entrada(Fallo_Escritura(salida, fallo));
+    }
+    Termina_Salida(std::move(escritor), &temporal, salida);
+}
+
 }  // namespace lote

@@ -10,12 +10,15 @@
 // the writer (salida); nothing grows with the number of rows. The first block also decides the
 // encoding, the separator and the decimal mark.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "lote/entrada.h"
+#include "lote/salida.h"
 
 namespace lote {
 
@@ -46,5 +49,36 @@ int Ejecuta(const Opciones&, const std::filesystem::path& directorio, std::ostre
 bool Es_Xlsx(const std::filesystem::path&);
 
 std::string Version();
+
+// For the inventory window, which reads and writes its documents as this program does.
+
+// The form a CSV input was read in: its separator and decimal mark, and the encoding a report
+// of it is written in (the input's own; UTF-8 with its mark for plain ASCII).
+struct Forma_Leida {
+    Forma_Csv csv;
+    char decimal = '.';
+};
+
+// What Lee_Csv hands over: the form, once recognized and before any record; every record in
+// order; after every block, the bytes read so far (the reading stops when it returns false).
+struct Receptores_Csv {
+    std::function<void(const Forma_Leida&)> forma;
+    Lector_Csv::Receptor registro;
+    std::function<bool(std::uintmax_t leidos)> avance;
+};
+
+// Reads a CSV file as Ejecuta reads its input: the form recognized from the first block (what
+// the options name is taken as given), then the records. Throws Error_Entrada, with the Spanish
+// message, when the file cannot be read or has no header; what a receptor throws comes out as
+// it is. False when `avance` stopped it.
+bool Lee_Csv(const std::filesystem::path& entrada, const Opciones&, const Receptores_Csv&);
+
+// Writes a report to `salida` as Ejecuta writes its own: a workbook for .xlsx, else a CSV of
+// the given form, into a temporary file beside it that takes its name once complete. `escribe`
+// puts the header and the rows into the writer. Throws Error_Entrada with the Spanish message
+// (the file's name and the reason) when it cannot be written; then no file is left and an
+// earlier one by that name stays as it was.
+void Escribe_Informe(const std::filesystem::path& salida, const Forma_Csv&, const Documento&,
+                     const std::function<void(Escritor&)>& escribe);
 
 }  // namespace lote

@@ -1,0 +1,498 @@
+#include "ui/inventario/documento.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "calc/formulas.h"
+#include "calc/numeros.h"
+#include "lote/celdas.h"
+
+namespace inventario {
+
+namespace {
+
+constexpr unsigned char Largo_Extenso = 255;
+
+void Agrega_Campo(std::string& datos, std::string_view campo) {
+    if (campo.size() < Largo_Extenso) {
+        datos.push_back(static_cast<char>(campo.size()));
+    } else {
+        datos.push_back(static_cast<char>(Largo_Extenso));
+        const auto largo = static_cast<std::uint32_t>(campo.size());
+        for (int byte = 0; byte < 4; ++byte)
+            datos.push_back(static_cast<char>((largo >> (8 * byte)) & 0xFF));
+    }
+    datos.append(campo);
+}
+
+// The index of a result column by its name.
+std::size_t Resultado_Llamado(std::string_view nombre) {
+    const auto& nombres = lote::Nombres_Resultado;
+    return static_cast<std::size_t>(std::find(nombres.begin(), nombres.end(), nombre) -
+                                    nombres.begin());
+}
+
+// The engine converts ppm through the wizard's global molar volume, which it sets for each row:
+// one row at a time, whatever the thread, and the wizard's own value put back after it.
+std::mutex& Cerrojo_Motor() {
+    static std::mutex cerrojo;
+    return cerrojo;
+}
+
+// A plain number as a cell holds it in the given decimal mark: a sign, digits with at most one
+// mark, an exponent; blanks around.
+bool Numero_Simple(std::string_view texto, char decimal) {
+    texto = lote::Recorta(texto);
+    std::size_t i = 0;
+    auto digitos = [&] {
+        std::size_t desde = i;
+        while (i < texto.size() && texto[i] >= '0' && texto[i] <= '9')
+            ++i;
+        return i - desde;
+    };
+    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) ++i;
+    std::size_t cifras = digitos();
+    if (i < texto.size() && texto[i] == decimal) {
+        ++i;
+        cifras += digitos();
+    }
+    if (cifras == 0) return false;
+    if (i < texto.size() && (texto[i] == 'e' || texto[i] == 'E')) {
+        ++i;
+        if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) ++i;
+        if (digitos() == 0) return false;
+    }
+    return i == texto.size();
+}
+
+// Every occurrence of a character replaced by a text.
+std::string Cambia(std::string_view texto, char de, std::string_view a) {
+    std::string cambiado;
+    cambiado.reserve(texto.size());
+    for (char c : texto) {
+        if (c == de) {
+            cambiado.append(a);
+        } else {
+            cambiado.push_back(c);
+        }
+    }
+    return cambiado;
+}
+
+}  // namespace
+
+// --- Fila
+
+Fila::Fila(const std::vector<std::string>& campos) {
+    std::size_t largo = 0;
+    for (const auto& campo : campos)
+        largo += campo.size() + 1;
+    datos_.reserve(largo);
+    for (const auto& campo : campos)
+        Agrega_Campo(datos_, campo);
+}
+
+template <class Funcion>
+void Fila::Recorre(Funcion funcion) const {
+    std::size_t i = 0;
+    while (i < datos_.size()) {
+        std::size_t largo = static_cast<unsigned char>(datos_[i++]);
+        if (largo == Largo_Extenso) {
+            largo = 0;
+            for (int byte = 0; byte < 4; ++byte)
+                largo |= static_cast<std::size_t>(static_cast<unsigned char>(datos_[i++]))
+                         << (8 * byte);
+        }
+        if (!funcion(std::string_view(datos_).substr(i, largo))) return;
+        i += largo;
+    }
+}
+
+std::size_t Fila::Campos() const {
+    std::size_t cuantos = 0;
+    Recorre([&](std::string_view) {
+        ++cuantos;
+        return true;
+    });
+    return cuantos;
+}
+
+std::string_view Fila::Campo(std::size_t i) const {
+    std::string_view hallado;
+    std::size_t k = 0;
+    Recorre([&](std::string_view campo) {
+        if (k++ < i) return true;
+        hallado = campo;
+        return false;
+    });
+    return hallado;
+}
+
+void Fila::Fija(std::size_t i, std::string_view texto) {
+    std::string nuevos;
+    nuevos.reserve(datos_.size() + texto.size() + 1);
+    std::size_t k = 0;
+    Recorre([&](std::string_view campo) {
+        Agrega_Campo(nuevos, k == i ? texto : campo);
+        ++k;
+        return true;
+    });
+    for (; k <= i; ++k)
+        Agrega_Campo(nuevos, k == i ? texto : std::string_view());
+    datos_ = std::move(nuevos);
+}
+
+bool Fila::En_Blanco() const {
+    bool blanco = true;
+    Recorre([&](std::string_view campo) {
+        blanco = lote::Recorta(campo).empty();
+        return blanco;
+    });
+    return blanco;
+}
+
+void Fila::A_Registro(lote::Registro& registro) const {
+    std::size_t k = 0;
+    Recorre([&](std::string_view campo) {
+        if (k == registro.campos.size()) registro.campos.emplace_back();
+        registro.campos[k++].assign(campo);
+        return true;
+    });
+    registro.campos.resize(k);
+    registro.campo_no_utf8.reset();
+}
+
+// --- Forma
+
+Forma Forma_Nueva(std::string_view decimal_local) {
+    Forma forma;
+    forma.decimal = decimal_local == "," ? ',' : '.';
+    forma.csv.separador = ';';
+    forma.csv.codificacion = lote::Codificacion::Utf8_Bom;
+    return forma;
+}
+
+// --- Columnas_Documento
+
+Columnas_Documento::Columnas_Documento(std::vector<std::string> cabecera)
+    : cabecera_(std::move(cabecera)), motor_(lote::Columnas::De_Cabecera(cabecera_)) {
+    for (std::size_t i = 0; i < motor_.de_campo.size(); ++i) {
+        if (motor_.de_campo[i] != lote::Columna::Resultado_Anterior) visibles_.push_back(i);
+    }
+}
+
+std::vector<std::string> Columnas_Documento::Cabecera_Nueva() {
+    std::vector<std::string> cabecera;
+    for (std::size_t c = 0; c < lote::Columnas_Leidas; ++c)
+        cabecera.emplace_back(lote::Nombre_Columna(static_cast<lote::Columna>(c)));
+    return cabecera;
+}
+
+std::size_t Columnas_Documento::Resultados() const {
+    return lote::Nombres_Resultado.size();
+}
+
+bool Columnas_Documento::Lleva_Numero(std::size_t columna) const {
+    if (Es_Resultado(columna)) return true;
+    const lote::Columna tipo = Tipo(columna);
+    return lote::Es_Numerica(tipo) || tipo == lote::Columna::Gas;
+}
+
+std::string Columnas_Documento::Nombre(std::size_t columna) const {
+    if (Es_Resultado(columna)) return std::string(lote::Nombres_Resultado[columna - Entradas()]);
+    return cabecera_[visibles_[columna]];
+}
+
+std::string Columnas_Documento::Unidad(std::size_t columna) const {
+    if (Es_Resultado(columna)) return std::string(lote::Unidades_Resultado[columna - Entradas()]);
+    return std::string(lote::Unidad_Columna(Tipo(columna)));
+}
+
+std::optional<std::size_t> Columnas_Documento::De(lote::Columna tipo) const {
+    for (std::size_t c = 0; c < Entradas(); ++c) {
+        if (Tipo(c) == tipo) return c;
+    }
+    return std::nullopt;
+}
+
+std::size_t Columnas_Documento::Columna_Error() const {
+    return Entradas() + Resultado_Llamado("error");
+}
+
+std::size_t Columnas_Documento::Columna_Kg() const {
+    return Entradas() + Resultado_Llamado("masa_kg_año");
+}
+
+std::size_t Columnas_Documento::Columna_T() const {
+    return Entradas() + Resultado_Llamado("masa_t_año");
+}
+
+// --- Rows computed
+
+std::string Clave_Gas(std::string_view gas) {
+    gas = lote::Recorta(gas);
+    return gas.empty() ? std::string("(sin gas)") : std::string(gas);
+}
+
+std::uint32_t Indice_Gas(std::vector<std::string>& gases, std::string_view clave) {
+    // The few pollutants of an inventory: a look along the list is enough.
+    for (std::size_t i = 0; i < gases.size(); ++i) {
+        if (gases[i] == clave) return static_cast<std::uint32_t>(i);
+    }
+    gases.emplace_back(clave);
+    return static_cast<std::uint32_t>(gases.size() - 1);
+}
+
+Ajustes Ajustes::Lee(const std::filesystem::path& ruta) {
+    Ajustes ajustes;
+    try {
+        ajustes.dat = lote::Valores_Dat::Lee(ruta);
+    } catch (const std::exception& fallo) {
+        ajustes.fallo = fallo.what();
+    }
+    return ajustes;
+}
+
+Calculador::Calculador(const Columnas_Documento& columnas, const Forma& forma,
+                       const Ajustes& ajustes)
+    : columnas_(columnas), forma_(forma), ajustes_(ajustes) {}
+
+bool Calculador::Calcula_Motor(const Fila& fila, std::size_t numero_fila,
+                               const lote::Forma_Numeros& numeros) {
+    fila.A_Registro(registro_);
+    registro_.fila = numero_fila;
+    if (ajustes_.dat) {
+        std::lock_guard<std::mutex> cerrojo(Cerrojo_Motor());
+        const double volumen = VolumenMolar;
+        lote::Calcula_Fila(columnas_.Motor(), registro_, *ajustes_.dat, numeros, memoria_, salida_);
+        VolumenMolar = volumen;
+        return true;
+    }
+    // Without settings values no row computes: the input cells and the reason in the error.
+    salida_.celdas.assign(columnas_.Total(), lote::Celda{});
+    for (std::size_t c = 0; c < columnas_.Entradas(); ++c) {
+        const std::size_t campo = columnas_.Campo(c);
+        if (campo < registro_.campos.size()) salida_.celdas[c].texto = registro_.campos[campo];
+    }
+    salida_.celdas[columnas_.Columna_Error()].texto =
+        "fila " + std::to_string(numero_fila) + ": " + ajustes_.fallo;
+    salida_.error = true;
+    return false;
+}
+
+Resumen Calculador::Resumen_De(const Fila& fila, std::vector<std::string>& gases) const {
+    Resumen resumen;
+    resumen.estado = salida_.error ? Resumen::Estado::Error : Resumen::Estado::Calculada;
+    if (!salida_.error) {
+        resumen.kg = salida_.celdas[columnas_.Columna_Kg()].numero.value_or(0);
+        resumen.t = salida_.celdas[columnas_.Columna_T()].numero.value_or(0);
+    }
+    const std::optional<std::size_t> gas = columnas_.De(lote::Columna::Gas);
+    resumen.gas =
+        Indice_Gas(gases, Clave_Gas(gas ? fila.Campo(columnas_.Campo(*gas)) : std::string_view()));
+    return resumen;
+}
+
+Resumen Calculador::Resume(const Fila& fila, std::size_t numero_fila,
+                           std::vector<std::string>& gases) {
+    if (fila.En_Blanco()) return Resumen{};
+    lote::Forma_Numeros numeros;
+    numeros.decimal_entrada = forma_.decimal;
+    numeros.decimal_salida = '.';
+    numeros.con_numeros = true;
+    Calcula_Motor(fila, numero_fila, numeros);
+    return Resumen_De(fila, gases);
+}
+
+Resultado Calculador::Calcula(const Fila& fila, std::size_t numero_fila,
+                              std::vector<std::string>& gases) {
+    Resultado resultado;
+    resultado.textos.resize(columnas_.Resultados());
+    resultado.resumen = Resume(fila, numero_fila, gases);
+    if (resultado.resumen.estado == Resumen::Estado::Vacia) return resultado;
+    resultado.error = salida_.error;
+    for (std::size_t r = 0; r < columnas_.Resultados(); ++r)
+        resultado.textos[r] = salida_.celdas[columnas_.Entradas() + r].Texto();
+    return resultado;
+}
+
+void Calculador::Escribe(const Fila& fila, std::size_t numero_fila, lote::Escritor& escritor) {
+    lote::Forma_Numeros numeros;
+    numeros.decimal_entrada = forma_.decimal;
+    numeros.decimal_salida = forma_.decimal;
+    numeros.con_numeros = escritor.Quiere_Numeros();
+    Calcula_Motor(fila, numero_fila, numeros);
+    escritor.Fila(salida_);
+}
+
+Totales Suma(const std::vector<Resumen>& resumenes, const std::vector<std::string>& gases) {
+    Totales totales;
+    // Each pollutant's place among the totals, given by its first computed row.
+    std::vector<std::size_t> lugar(gases.size(), gases.size());
+    for (const Resumen& resumen : resumenes) {
+        if (resumen.estado == Resumen::Estado::Error) ++totales.con_error;
+        if (resumen.estado != Resumen::Estado::Calculada) continue;
+        ++totales.calculadas;
+        std::size_t& k = lugar[resumen.gas];
+        if (k == gases.size()) {
+            k = totales.gases.size();
+            totales.gases.push_back(Total_Gas{gases[resumen.gas]});
+        }
+        Total_Gas& total = totales.gases[k];
+        ++total.filas;
+        total.kg += resumen.kg;
+        total.t += resumen.t;
+    }
+    return totales;
+}
+
+// --- Texts
+
+std::string Texto_Visible(std::string_view guardado, bool lleva_numero, char decimal_documento,
+                          std::string_view decimal_local) {
+    if (!lleva_numero || decimal_local == std::string_view(&decimal_documento, 1) ||
+        !Numero_Simple(guardado, decimal_documento)) {
+        return std::string(guardado);
+    }
+    return Cambia(guardado, decimal_documento, decimal_local);
+}
+
+std::string Texto_Guardado(std::string_view tecleado, bool lleva_numero, char decimal_documento) {
+    if (!lleva_numero || !Es_Numero(tecleado)) return std::string(tecleado);
+    const std::string con_punto = Texto_Archivo(tecleado);
+    return Cambia(lote::Recorta(con_punto), '.', std::string_view(&decimal_documento, 1));
+}
+
+std::string Resultado_Visible(std::string_view resultado, std::string_view decimal_local) {
+    if (decimal_local == ".") return std::string(resultado);
+    return Cambia(resultado, '.', decimal_local);
+}
+
+// --- Reading and writing
+
+namespace {
+
+// A workbook, by its name; its reading comes with the workbook reader.
+bool Es_Hoja(const std::filesystem::path& ruta) {
+    const std::string extension = lote::Minusculas(lote::Texto_Ruta(ruta.extension()));
+    return extension == ".xlsx" || extension == ".ods" || extension == ".xls";
+}
+
+// The rows read so far, handed over in batches: a small first one, so that the window shows
+// rows at once, then one about every tenth of a second.
+class Entregas {
+  public:
+    explicit Entregas(const Receptores& receptores) : receptores_(receptores) {}
+
+    void Agrega(Fila&& fila, const Resumen& resumen) {
+        filas_.push_back(std::move(fila));
+        resumenes_.push_back(resumen);
+        if (filas_.size() >= Primer_Lote && (entregadas_ == 0 || Reloj::now() >= siguiente_)) {
+            Entrega();
+        }
+    }
+
+    std::vector<std::string>& Gases() { return gases_; }
+
+    void Entrega() {
+        if (filas_.empty()) return;
+        entregadas_ += filas_.size();
+        receptores_.filas(std::exchange(filas_, {}), std::exchange(resumenes_, {}),
+                          std::vector<std::string>(gases_));
+        siguiente_ = Reloj::now() + std::chrono::milliseconds(100);
+    }
+
+    std::size_t Leidas() const { return entregadas_ + filas_.size(); }
+
+  private:
+    using Reloj = std::chrono::steady_clock;
+    static constexpr std::size_t Primer_Lote = 200;
+
+    const Receptores& receptores_;
+    std::vector<Fila> filas_;
+    std::vector<Resumen> resumenes_;
+    std::vector<std::string> gases_;
+    std::size_t entregadas_ = 0;
+    Reloj::time_point siguiente_;
+};
+
+}  // namespace
+
+bool Lee_Documento(const std::filesystem::path& ruta, const Ajustes& ajustes,
+                   const std::atomic<bool>& cancelada, const Receptores& receptores) {
+    const std::string nombre = "«" + lote::Texto_Ruta(ruta) + "»";
+    if (Es_Hoja(ruta)) {
+        throw lote::Error_Entrada("no se puede leer " + nombre +
+                                  ": las hojas de cálculo aún no se leen aquí; en Excel, "
+                                  "Archivo > Guardar como > CSV (delimitado por comas), y abra "
+                                  "ese CSV");
+    }
+    std::error_code error;
+    const std::uintmax_t tamano = std::filesystem::file_size(ruta, error);
+
+    Forma forma;
+    std::optional<Columnas_Documento> columnas;
+    std::optional<Calculador> calculador;
+    std::size_t fila_cabecera = 1;
+    Entregas entregas(receptores);
+
+    lote::Receptores_Csv csv;
+    csv.forma = [&](const lote::Forma_Leida& leida) {
+        forma.decimal = leida.decimal;
+        forma.csv = leida.csv;
+    };
+    csv.registro = [&](const lote::Registro& registro) {
+        if (!columnas) {
+            columnas.emplace(registro.campos);
+            fila_cabecera = registro.fila;
+            calculador.emplace(*columnas, forma, ajustes);
+            receptores.cabecera(*columnas, forma, fila_cabecera);
+            return;
+        }
+        Fila fila(registro.campos);
+        const Resumen resumen =
+            calculador->Resume(fila, fila_cabecera + 1 + entregas.Leidas(), entregas.Gases());
+        entregas.Agrega(std::move(fila), resumen);
+    };
+    csv.avance = [&](std::uintmax_t leidos) {
+        if (tamano > 0)
+            receptores.avance(static_cast<double>(leidos) / static_cast<double>(tamano));
+        return !cancelada.load();
+    };
+    if (!lote::Lee_Csv(ruta, lote::Opciones{}, csv)) return false;
+    if (!columnas) throw lote::Error_Entrada(nombre + " está vacía: falta la cabecera");
+    entregas.Entrega();
+    return true;
+}
+
+void Escribe_Documento(const std::filesystem::path& ruta, const Escritura& escritura,
+                       const std::function<void(double)>& avance) {
+    const Columnas_Documento& columnas = *escritura.columnas;
+    const std::vector<Fila>& filas = *escritura.filas;
+    const lote::Valores_Dat* dat = escritura.ajustes->dat ? &*escritura.ajustes->dat : nullptr;
+    const lote::Documento documento{lote::Version(), escritura.entrada, dat};
+    lote::Escribe_Informe(ruta, escritura.forma->csv, documento, [&](lote::Escritor& escritor) {
+        std::vector<std::string> nombres;
+        std::vector<lote::Columna> tipos;
+        for (std::size_t c = 0; c < columnas.Total(); ++c) {
+            nombres.push_back(columnas.Nombre(c));
+            if (!columnas.Es_Resultado(c)) tipos.push_back(columnas.Tipo(c));
+        }
+        escritor.Cabecera(nombres, tipos);
+        Calculador calculador(columnas, *escritura.forma, *escritura.ajustes);
+        std::size_t escritas = 0;
+        for (std::size_t i = 0; i < filas.size(); ++i) {
+            if (filas[i].En_Blanco()) continue;
+            calculador.Escribe(filas[i], escritura.fila_cabecera + 1 + escritas++, escritor);
+            if ((i & 0xFFF) == 0 && !filas.empty()) {
+                avance(static_cast<double>(i) / static_cast<double>(filas.size()));
+            }
+        }
+    });
+}
+
+}  // namespace inventario
