@@ -18,6 +18,7 @@
 #endif
 
 #include "app/formato_local.h"
+#include "app/inventario.h"
 #include "app/rutas.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
@@ -115,7 +116,13 @@ int Main(int& argc, char** argv) {
 
     fuentes.Espera();
     comun::Registra_Fuentes();
+    const Argumentos argumentos = Lee_Argumentos(QCoreApplication::arguments());
+    if (argumentos.inventario) {
+        const auto inventario = Muestra_Inventario(argumentos);
+        return QApplication::exec();
+    }
     frmMenu menu;
+    Enlaza_Inventario(menu);
     menu.show();
     return QApplication::exec();
 }

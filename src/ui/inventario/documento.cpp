@@ -197,7 +197,7 @@ std::size_t Columnas_Documento::Resultados() const {
 }
 
 bool Columnas_Documento::Lleva_Numero(std::size_t columna) const {
-    if (Es_Resultado(columna)) return true;
+    if (Es_Resultado(columna)) return columna != Columna_Error();
     const lote::Columna tipo = Tipo(columna);
     return lote::Es_Numerica(tipo) || tipo == lote::Columna::Gas;
 }
@@ -235,7 +235,12 @@ std::size_t Columnas_Documento::Columna_T() const {
 
 std::string Clave_Gas(std::string_view gas) {
     gas = lote::Recorta(gas);
-    return gas.empty() ? std::string("(sin gas)") : std::string(gas);
+    if (gas.empty()) return "(sin gas)";
+    // A molecular weight typed for a gas the list lacks.
+    if (Numero_Simple(gas, ',') || Numero_Simple(gas, '.')) {
+        return "peso molecular " + std::string(gas);
+    }
+    return std::string(gas);
 }
 
 std::uint32_t Indice_Gas(std::vector<std::string>& gases, std::string_view clave) {

@@ -120,8 +120,9 @@ struct Resumen {
     double t = 0;
 };
 
-// The pollutant a row's totals go to: its gas cell as written, blanks around left out, or
-// "(sin gas)" when it names none (a mg/m³ row without its gas).
+// The pollutant a row's totals go to: its gas cell as written, blanks around left out;
+// "peso molecular 32" for a molecular weight, "(sin gas)" when it names none (a mg/m³ row
+// without its gas).
 std::string Clave_Gas(std::string_view gas);
 
 // The settings values the rows are computed with, or why there are none.
