@@ -9,7 +9,6 @@
 class QComboBox;
 class QFrame;
 class QKeyEvent;
-class QLabel;
 class QPushButton;
 class QRadioButton;
 namespace comun {
@@ -35,7 +34,22 @@ class frmMenu : public QWidget {
 
   public:
     using Indice = comun::Indice;
+
+    // The steps, numbered as their frames fmePaso.
+    static constexpr Indice Paso_Ruta = 0;   // the choice of route
+    static constexpr Indice Paso_Ppm = 1;    // the concentration in ppm and the gas
+    static constexpr Indice Paso_Ducto = 2;  // the duct's data
+    static constexpr Indice Paso_Masa = 3;   // the annual mass
     static constexpr Indice Pasos = 4;
+
+    // The value boxes txtCantid, by what each holds; the first four are the duct step's.
+    static constexpr Indice Caja_Mg = 0;         // concentration in mg/m3
+    static constexpr Indice Caja_Velocidad = 1;  // flow velocity in m/s
+    static constexpr Indice Caja_Diametro = 2;   // stack diameter in m
+    static constexpr Indice Caja_Horas = 3;      // operating hours per year
+    static constexpr Indice Caja_Ppm = 4;        // concentration in ppm by volume
+    static constexpr Indice Caja_Masa = 5;       // annual mass in g/year, the result
+    static constexpr Indice Cajas = 6;
 
     explicit frmMenu(QWidget* parent = nullptr);
     ~frmMenu() override;
@@ -97,8 +111,7 @@ class frmMenu : public QWidget {
     std::array<QPushButton*, Pasos> cmdSiguiente{};
     std::array<comun::Imagen*, Pasos> imgAtras{};
     std::array<comun::Imagen*, Pasos> imgSiguiente{};
-    std::array<comun::Caja_Texto*, 6> txtCantid{};
-    std::array<QLabel*, 7> lblUnidad{};
+    std::array<comun::Caja_Texto*, Cajas> txtCantid{};
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QComboBox* Combo1 = nullptr;
