@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <span>
@@ -427,7 +428,9 @@ void frmMenu::Construye_Gas() {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setAccessibleName(QStringLiteral("Peso molecular o gas"));
     Combo1->setEditable(true);
-    // The text is exactly what the user typed or chose: no completion, nothing added to the list.
+    // Nothing typed is added to the list. The box completes a gas's name itself (Completa_Gas):
+    // Qt's completer would let the first letter in alone, which the gas check empties at once,
+    // and would keep the case as typed, which the check refuses.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->addItems({QStringLiteral("SO2"), QStringLiteral("NOx"), QStringLiteral("CO"),
@@ -702,7 +705,36 @@ bool frmMenu::Combo1_KeyPress(QKeyEvent* tecla) {
         }
         return false;
     }
+    if (Completa_Gas(tecla)) return true;
     return Rechaza_Caracter(tecla);
+}
+
+bool frmMenu::Completa_Gas(const QKeyEvent* tecla) {
+    // A letter typed in the gas box completes the text to the first entry of the list that
+    // begins with what the box would then hold, in either case; the rest of the entry is
+    // selected, so the next letter or digit typed goes over it ("s" gives SO2, "co" CO and a 2
+    // more CO2). The entries are read from the box, in its order. A letter that begins no entry
+    // is left to the character filter, which drops it; what holds no letter (digits, the point,
+    // a shortcut's control character) as well.
+    const QString texto = tecla->text();
+    if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.isLetter(); }))
+        return false;
+    QLineEdit* linea = Combo1->lineEdit();
+    const QString actual = linea->text();
+    const qsizetype desde =
+        linea->hasSelectedText() ? linea->selectionStart() : linea->cursorPosition();
+    const qsizetype hasta = desde + linea->selectedText().size();
+    const QString escrito = actual.left(desde) + texto + actual.mid(hasta);
+    const int fila = Combo1->findText(escrito, Qt::MatchStartsWith);
+    if (fila < 0) return false;
+    const QString gas = Combo1->itemText(fila);
+    Combo1->setEditText(gas);
+    // The cursor after what was typed, the completed rest selected.
+    linea->setSelection(static_cast<int>(gas.size()),
+                        static_cast<int>(escrito.size() - gas.size()));
+    return true;
 }
 
 bool frmMenu::eventFilter(QObject* objeto, QEvent* evento) {

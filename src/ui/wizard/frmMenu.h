@@ -104,6 +104,7 @@ class frmMenu : public QWidget {
     void Combo1_Change();
     bool txtCantid_KeyPress(Indice Index, QKeyEvent* tecla);
     bool Combo1_KeyPress(QKeyEvent* tecla);
+    bool Completa_Gas(const QKeyEvent* tecla);
     void Envia_Tab();
 
     std::array<QFrame*, Pasos> fmePaso{};
