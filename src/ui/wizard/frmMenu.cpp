@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "archivos/bitacora.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
-#include "settings/ajustes.h"
 #include "ui/comun/accesible.h"
 #include "ui/comun/bordes.h"
 #include "ui/comun/caja_texto.h"
