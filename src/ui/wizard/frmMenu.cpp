@@ -714,8 +714,9 @@ bool frmMenu::Completa_Gas(const QKeyEvent* tecla) {
     // begins with what the box would then hold, in either case; the rest of the entry is
     // selected, so the next letter or digit typed goes over it ("s" gives SO2, "co" CO and a 2
     // more CO2). The entries are read from the box, in its order. A letter that begins no entry
-    // is left to the character filter, which drops it; what holds no letter (digits, the point,
-    // a shortcut's control character) as well.
+    // is left to the character filter, which drops it; so is what holds no letter (digits, the
+    // point, a shortcut's control character) and a letter held with Ctrl, Alt or Meta, which is a
+    // shortcut, not typing.
     const QString texto = tecla->text();
     if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;

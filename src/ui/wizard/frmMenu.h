@@ -23,8 +23,9 @@ class Caja_Texto;
 // Back and Next command buttons are hidden at load and the pictures imgAtras/imgSiguiente stand
 // in their place, forwarding their clicks with the step's index. Next checks the step's entries,
 // computes on steps 1 and 2 and writes the result into the following step's box. The boxes
-// accept only what a number can be typed with; a text that is not a number empties its box,
-// and Enter moves to the next box (a queued Tab) or leaves the step. The window shows no
+// accept only what a number can be typed with, the gas box also a letter that begins a gas of
+// its list, whose name it completes; a text that is not a number (nor a listed gas) empties its
+// box, and Enter moves to the next box (a queued Tab) or leaves the step. The window shows no
 // messages: a failed calculation empties the box that would receive it and goes to the error
 // log. Hiding the window keeps its step and texts; showing it again brings them back as they
 // were. Closing it ends the program.
