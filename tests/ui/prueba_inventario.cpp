@@ -15,7 +15,7 @@
 
 #include "app/rutas.h"
 #include "calc/numeros.h"
-#include "settings/archivos.h"
+#include "archivos/archivos.h"
 #include "ui/inventario/documento.h"
 #include "ui/inventario/modelo.h"
 #include "ventanas.h"

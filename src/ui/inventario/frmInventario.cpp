@@ -34,6 +34,8 @@
 #include <map>
 #include <set>
 
+#include "archivos/bitacora.h"
+#include "archivos/programa.h"
 #include "settings/ajustes.h"
 #include "ui/comun/dibujos.h"
 #include "ui/inventario/modelo.h"
