@@ -6,7 +6,8 @@
 #   e2e_inicia_x                    Xvfb on a free display plus openbox; exports DISPLAY
 #   e2e_programa_nuevo EXE [DAT]    fresh folder with the program (and the settings file)
 #   e2e_arranca                     starts the program of that folder; sets E2E_PID
-#                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind)
+#                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind;
+#                                   E2E_ARGUMENTOS: an array of arguments to give it)
 #   e2e_espera_ventana TITULO       waits for the visible window; sets E2E_VENTANA
 #                                   (E2E_FOCO=1: and for it to have the keyboard, as a native
 #                                   window under openbox has)
@@ -127,7 +128,8 @@ e2e_programa_nuevo() {
 
 e2e_arranca() {
     # Started from another folder: the program must find its files beside itself.
-    (cd "$E2E_CARPETA" && exec env -u QT_QPA_PLATFORM ${E2E_ANTES[@]+"${E2E_ANTES[@]}"} "$E2E_EJECUTABLE") &
+    (cd "$E2E_CARPETA" && exec env -u QT_QPA_PLATFORM ${E2E_ANTES[@]+"${E2E_ANTES[@]}"} "$E2E_EJECUTABLE" \
+        ${E2E_ARGUMENTOS[@]+"${E2E_ARGUMENTOS[@]}"}) &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
 }

@@ -175,7 +175,15 @@ void frmInventario::Construye() {
     disposicion->addWidget(aviso_);
 
     auto* division = new QSplitter(Qt::Vertical, central);
-    tabla_ = new QTableView(division);
+    auto* arriba = new QWidget(division);
+    auto* disposicion_tabla = new QVBoxLayout(arriba);
+    disposicion_tabla->setContentsMargins(0, 0, 0, 0);
+    auto* rotulo_tabla = new QLabel(QStringLiteral("&Filas del inventario"), arriba);
+    rotulo_tabla->setObjectName(QStringLiteral("lblFilas"));
+    disposicion_tabla->addWidget(rotulo_tabla);
+    tabla_ = new QTableView(arriba);
+    rotulo_tabla->setBuddy(tabla_);
+    disposicion_tabla->addWidget(tabla_);
     tabla_->setObjectName(QStringLiteral("tabla"));
     tabla_->setAccessibleName(QStringLiteral("Filas del inventario"));
     tabla_->setAccessibleDescription(
@@ -231,7 +239,7 @@ void frmInventario::Construye() {
     resumen_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     resumen_->setFocusPolicy(Qt::TabFocus);
     disposicion_pie->addWidget(resumen_);
-    division->addWidget(tabla_);
+    division->addWidget(arriba);
     division->addWidget(pie);
     division->setStretchFactor(0, 4);
     division->setStretchFactor(1, 1);
@@ -396,6 +404,7 @@ void frmInventario::Empieza_Apertura(const QString& ruta) {
     if (tarea_) return;
     const unsigned numero = ++numero_tarea_;
     ruta_abriendo_ = ruta;
+    abriendo_ = true;
     marcadas_filas_ = false;
     Marca("apertura");
     progreso_->setValue(0);
@@ -471,6 +480,7 @@ void frmInventario::Termina_Apertura(unsigned tarea, bool completa, const QStrin
         Recuerda_Carpeta(ruta);
         Muestra(documento_.get());
         if (documento_->rowCount() > 0) tabla_->setCurrentIndex(documento_->index(0, 0));
+        tabla_->setFocus();
         estado_->setText(QStringLiteral("«%1»: %2 filas.")
                              .arg(Nombre_Archivo(ruta))
                              .arg(documento_->rowCount()));
@@ -619,6 +629,7 @@ void frmInventario::Cancela_Tarea() {
 
 void frmInventario::Fin_De_Tarea() {
     tarea_.reset();
+    abriendo_ = false;
     // Whatever that task still had on its way here is left unread.
     ++numero_tarea_;
     progreso_->hide();
@@ -638,11 +649,8 @@ void frmInventario::Avisa_Fallo(const QString& titulo, const QString& mensaje,
 
 // --- Unsaved edits
 
-void frmInventario::Pregunta_Cambios(const QString& para, const std::function<void()>& sigue) {
-    if (!documento_ || documento_->Pila()->isClean()) {
-        sigue();
-        return;
-    }
+frmInventario::Respuesta frmInventario::Pregunta(const QString& para) {
+    if (!documento_ || documento_->Pila()->isClean()) return Respuesta::Descartar;
     const QString nombre = ruta_.isEmpty() ? QStringLiteral("el inventario sin nombre")
                                            : QStringLiteral("«%1»").arg(Nombre_Archivo(ruta_));
     QMessageBox pregunta(
@@ -659,14 +667,29 @@ void frmInventario::Pregunta_Cambios(const QString& para, const std::function<vo
     pregunta.setDefaultButton(guardar);
     pregunta.setEscapeButton(cancelar);
     pregunta.exec();
-    if (pregunta.clickedButton() == descartar) {
-        sigue();
-    } else if (pregunta.clickedButton() == guardar) {
-        if (guardable_ && !ruta_.isEmpty()) {
-            Guarda_En(ruta_, sigue);
-        } else {
-            Pide_Ruta_Y_Guarda(sigue);
-        }
+    if (pregunta.clickedButton() == guardar) return Respuesta::Guardar;
+    if (pregunta.clickedButton() == descartar) return Respuesta::Descartar;
+    return Respuesta::Cancelar;
+}
+
+void frmInventario::Guarda_Y_Sigue(const std::function<void()>& sigue) {
+    if (guardable_ && !ruta_.isEmpty()) {
+        Guarda_En(ruta_, sigue);
+    } else {
+        Pide_Ruta_Y_Guarda(sigue);
+    }
+}
+
+void frmInventario::Pregunta_Cambios(const QString& para, const std::function<void()>& sigue) {
+    switch (Pregunta(para)) {
+        case Respuesta::Descartar:
+            sigue();
+            break;
+        case Respuesta::Guardar:
+            Guarda_Y_Sigue(sigue);
+            break;
+        case Respuesta::Cancelar:
+            break;
     }
 }
 
@@ -675,7 +698,7 @@ void frmInventario::Cerrar() {
 }
 
 void frmInventario::closeEvent(QCloseEvent* evento) {
-    if (tarea_ && nuevo_) {
+    if (tarea_ && abriendo_) {
         // An opening is only reading: it stops, and the document shown before is what closes.
         tarea_->Cancela();
         Termina_Apertura(numero_tarea_, false, {});
@@ -686,13 +709,23 @@ void frmInventario::closeEvent(QCloseEvent* evento) {
         guardado_despues_ = [this] { close(); };
         return;
     }
-    if (!cerrando_ && documento_ && !documento_->Pila()->isClean()) {
-        evento->ignore();
-        Pregunta_Cambios(QStringLiteral("cerrar"), [this] {
-            cerrando_ = true;
-            close();
-        });
-        return;
+    if (!cerrando_) {
+        // The question is asked here and the close goes ahead or not at once; a save closes
+        // the window once it is done.
+        switch (Pregunta(QStringLiteral("cerrar"))) {
+            case Respuesta::Descartar:
+                break;
+            case Respuesta::Guardar:
+                evento->ignore();
+                Guarda_Y_Sigue([this] {
+                    cerrando_ = true;
+                    close();
+                });
+                return;
+            case Respuesta::Cancelar:
+                evento->ignore();
+                return;
+        }
     }
     cerrando_ = false;
     evento->accept();

@@ -87,8 +87,13 @@ class frmInventario : public QMainWindow {
     void Construye();
     void Construye_Menus();
 
-    // Asks whether to save unsaved edits; `sigue` runs once they are saved or given up.
+    // Asks whether to save unsaved edits before doing `para`: Guardar, Descartar or Cancelar
+    // (Descartar at once when there are none). Pregunta_Cambios runs `sigue` once they are
+    // saved or given up.
+    enum class Respuesta { Guardar, Descartar, Cancelar };
+    Respuesta Pregunta(const QString& para);
     void Pregunta_Cambios(const QString& para, const std::function<void()>& sigue);
+    void Guarda_Y_Sigue(const std::function<void()>& sigue);
     // The save dialog, then the save; `despues` runs once it is saved.
     void Pide_Ruta_Y_Guarda(const std::function<void()>& despues);
     void Guarda_En(const QString& ruta, const std::function<void()>& despues);
@@ -130,6 +135,7 @@ class frmInventario : public QMainWindow {
     std::unique_ptr<Modelo_Inventario> nuevo_;  // the one an opening fills
     std::unique_ptr<Tarea> tarea_;
     unsigned numero_tarea_ = 0;
+    bool abriendo_ = false;  // the task is an opening
     std::vector<QMetaObject::Connection> conexiones_;
 
     QString ruta_;            // the document's file; empty for a new one
