@@ -34,6 +34,14 @@ install(CODE "
                    \"${PROJECT_BINARY_DIR}/packaging/emisiones.desktop\" @ONLY)")
 install(FILES ${PROJECT_BINARY_DIR}/packaging/emisiones.desktop
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The inventory window's own entry: the same program with --inventario, and the file the desktop
+# opens with it (a CSV or a workbook dropped on the entry, or "Abrir con").
+install(CODE "
+    set(EMISIONES_LANZADOR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/emisiones\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/emisiones-inventario.desktop.in\"
+                   \"${PROJECT_BINARY_DIR}/packaging/emisiones-inventario.desktop\" @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/packaging/emisiones-inventario.desktop
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES ${PROJECT_SOURCE_DIR}/src/ui/comun/recursos/icono.svg
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME emisiones.svg)
