@@ -4,6 +4,7 @@
 #
 #   e2e_necesita HERRAMIENTA...     skips the test (exit 77) when a command is missing
 #   e2e_inicia_x                    Xvfb on a free display plus openbox; exports DISPLAY
+#                                   (E2E_PANTALLA: the screen, 1024x768x24 unless given)
 #   e2e_programa_nuevo EXE [DAT]    fresh folder with the program (and the settings file)
 #   e2e_arranca                     starts the program of that folder; sets E2E_PID
 #                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind;
@@ -101,7 +102,8 @@ e2e_hasta() {
 e2e_inicia_x() {
     local tubo="$E2E_CARPETA/display"
     mkfifo "$tubo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tubo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA:-1024x768x24}" -nolisten tcp -noreset 3>"$tubo" \
+        2>/dev/null &
     E2E_PIDS+=($!)
     local numero
     read -r -t "$E2E_TIEMPO" numero <"$tubo" || e2e_falla "Xvfb no arrancó"

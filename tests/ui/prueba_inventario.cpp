@@ -3,19 +3,22 @@
 // same texts as the batch program for the same files, run side by side.
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
+#include <QPalette>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/rutas.h"
-#include "calc/numeros.h"
 #include "archivos/archivos.h"
+#include "calc/numeros.h"
 #include "ui/inventario/documento.h"
 #include "ui/inventario/modelo.h"
 #include "ventanas.h"
@@ -414,6 +417,43 @@ class Prueba_Inventario : public QObject {
         }
         QCOMPARE(modelo.Total().con_error, std::size_t(1));
         QCOMPARE(modelo.Total().calculadas, std::size_t(0));
+    }
+
+    // The error cell's colour keeps its text legible on a light and on a dark theme: a contrast
+    // of at least 4.5 to 1 (WCAG 2.1, 1.4.3) with the theme's own text colour.
+    void fondo_de_error_legible_data() {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("texto");
+        prueba::Fila("tema claro", QColor(Qt::white), QColor(Qt::black));
+        prueba::Fila("tema oscuro", QColor(0x2B, 0x2B, 0x2B), QColor(0xF0, 0xF0, 0xF0));
+    }
+
+    void fondo_de_error_legible() {
+        QFETCH(QColor, base);
+        QFETCH(QColor, texto);
+        const QPalette antes = QGuiApplication::palette();
+        QPalette paleta = antes;
+        paleta.setColor(QPalette::Base, base);
+        paleta.setColor(QPalette::Text, texto);
+        QGuiApplication::setPalette(paleta);
+        Modelo_Inventario modelo(De_Fabrica());
+        modelo.Pega(0, 0, QStringLiteral("a\t\t100"));
+        const QColor fondo =
+            modelo.data(modelo.index(0, Columna(modelo, "error")), Qt::BackgroundRole)
+                .value<QColor>();
+        QGuiApplication::setPalette(antes);
+        auto luminancia = [](const QColor& color) {
+            auto canal = [](double c) {
+                return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * canal(color.redF()) + 0.7152 * canal(color.greenF()) +
+                   0.0722 * canal(color.blueF());
+        };
+        const double claro = std::max(luminancia(fondo), luminancia(texto));
+        const double oscuro = std::min(luminancia(fondo), luminancia(texto));
+        const double contraste = (claro + 0.05) / (oscuro + 0.05);
+        QVERIFY2(contraste >= 4.5, qPrintable(QString::number(contraste)));
+        QVERIFY(fondo != base);
     }
 
     // The same file through the batch program and through the window: every result text the

@@ -54,9 +54,9 @@ constexpr std::string_view Nombre_Carpeta = "ultima_carpeta.txt";
 // the platform and one more) and what it does. Undo and redo come from the window's undo group
 // and have no function here.
 struct Accion_Menu {
-    const char* nombre;
-    const char* menu;
-    const char* texto;
+    const char* nombre = nullptr;
+    const char* menu = nullptr;
+    const char* texto = nullptr;
     QKeySequence::StandardKey estandar = QKeySequence::UnknownKey;
     QKeyCombination atajo = Qt::Key_unknown;
     QKeyCombination otro = Qt::Key_unknown;
@@ -125,7 +125,7 @@ QString Ruta_Texto(const std::filesystem::path& ruta) {
 }
 
 std::filesystem::path Ruta_Sistema(const QString& ruta) {
-    return std::filesystem::path(ruta.toStdU16String());
+    return {ruta.toStdU16String()};
 }
 
 bool Es_Libro(const QString& ruta) {
@@ -142,6 +142,19 @@ bool Mismos(const Ajustes& a, const Ajustes& b) {
 // A save stopped by the user, thrown from its progress.
 struct Guardado_Cancelado {};
 
+// Work for the window's thread, handed over by a task as an event: events posted to one object
+// arrive in the order they were posted.
+class Evento_Trabajo : public QEvent {
+  public:
+    explicit Evento_Trabajo(std::function<void()> funcion)
+        : QEvent(Tipo()), trabajo(std::move(funcion)) {}
+    static QEvent::Type Tipo() {
+        static const auto tipo = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return tipo;
+    }
+    std::function<void()> trabajo;
+};
+
 }  // namespace
 
 frmInventario::frmInventario(QWidget* padre) : QMainWindow(padre) {
@@ -150,8 +163,14 @@ frmInventario::frmInventario(QWidget* padre) : QMainWindow(padre) {
 }
 
 frmInventario::~frmInventario() {
-    // The work stops and ends before anything it was handed goes away.
+    // The work stops and ends before anything it was handed goes away; then the documents go,
+    // while the window is still whole: a document's undo stack says on its way out that it is
+    // no longer clean, and nothing here may hear it.
     tarea_.reset();
+    for (const auto& conexion : conexiones_)
+        disconnect(conexion);
+    nuevo_.reset();
+    documento_.reset();
 }
 
 Modelo_Inventario* frmInventario::Documento() const {
@@ -231,6 +250,9 @@ void frmInventario::Construye() {
     totales_->setTabKeyNavigation(false);
     modelo_totales_ = new Modelo_Totales(this);
     totales_->setModel(modelo_totales_);
+    // Room for the header and the four gases of the wizard's list, and a fifth.
+    totales_->setMinimumHeight(totales_->horizontalHeader()->sizeHint().height() +
+                               6 * totales_->verticalHeader()->defaultSectionSize());
     rotulo->setBuddy(totales_);
     disposicion_pie->addWidget(totales_);
     resumen_ = new QLabel(pie);
@@ -415,18 +437,14 @@ void frmInventario::Empieza_Apertura(const QString& ruta) {
     deshacer_.setActiveStack(nullptr);
     const std::filesystem::path archivo = Ruta_Sistema(ruta);
     const Ajustes ajustes = Ajustes::Lee(Ruta_Programa(Nombre_Ajustes));
-    QPointer<frmInventario> ventana(this);
     // What the reading hands over goes to the window's thread in order, each piece checked
     // against the opening it belongs to.
-    auto envia = [ventana](auto funcion) {
-        QMetaObject::invokeMethod(ventana, std::move(funcion), Qt::QueuedConnection);
-    };
-    tarea_ = std::make_unique<Tarea>([this, envia, archivo, ajustes,
+    tarea_ = std::make_unique<Tarea>([this, archivo, ajustes,
                                       numero](const std::atomic<bool>& cancelada) {
         Receptores receptores;
         receptores.cabecera = [&](const Columnas_Documento& columnas, const Forma& forma,
                                   std::size_t fila_cabecera) {
-            envia([this, numero, columnas, forma, fila_cabecera, ajustes] {
+            Envia([this, numero, columnas, forma, fila_cabecera, ajustes] {
                 if (numero != numero_tarea_) return;
                 nuevo_ =
                     std::make_unique<Modelo_Inventario>(columnas, forma, fila_cabecera, ajustes);
@@ -436,7 +454,7 @@ void frmInventario::Empieza_Apertura(const QString& ruta) {
         };
         receptores.filas = [&](std::vector<Fila>&& filas, std::vector<Resumen>&& resumenes,
                                std::vector<std::string>&& gases) {
-            envia([this, numero, filas = std::move(filas), resumenes = std::move(resumenes),
+            Envia([this, numero, filas = std::move(filas), resumenes = std::move(resumenes),
                    gases = std::move(gases)]() mutable {
                 if (numero != numero_tarea_ || !nuevo_) return;
                 const bool primeras = nuevo_->rowCount() == 0;
@@ -449,16 +467,16 @@ void frmInventario::Empieza_Apertura(const QString& ruta) {
             const int valor = static_cast<int>(fraccion * 1000);
             if (valor == mostrado) return;
             mostrado = valor;
-            envia([this, numero, valor] {
+            Envia([this, numero, valor] {
                 if (numero == numero_tarea_) progreso_->setValue(valor);
             });
         };
         try {
             const bool completa = Lee_Documento(archivo, ajustes, cancelada, receptores);
-            envia([this, numero, completa] { Termina_Apertura(numero, completa, {}); });
+            Envia([this, numero, completa] { Termina_Apertura(numero, completa, {}); });
         } catch (const std::exception& fallo) {
             const QString mensaje = QString::fromUtf8(fallo.what());
-            envia([this, numero, mensaje] { Termina_Apertura(numero, false, mensaje); });
+            Envia([this, numero, mensaje] { Termina_Apertura(numero, false, mensaje); });
         }
     });
     Actualiza_Titulo();
@@ -567,30 +585,26 @@ void frmInventario::Guarda_En(const QString& ruta, const std::function<void()>& 
     escritura.entrada =
         (ruta_.isEmpty() ? QStringLiteral("Inventario de emisiones") : ruta_).toStdString();
     const std::filesystem::path archivo = Ruta_Sistema(ruta);
-    QPointer<frmInventario> ventana(this);
-    auto envia = [ventana](auto funcion) {
-        QMetaObject::invokeMethod(ventana, std::move(funcion), Qt::QueuedConnection);
-    };
-    tarea_ = std::make_unique<Tarea>([this, envia, archivo, escritura, columnas, forma, ajustes,
-                                      numero, ruta](const std::atomic<bool>& cancelada) {
+    tarea_ = std::make_unique<Tarea>([this, archivo, escritura, columnas, forma, ajustes, numero,
+                                      ruta](const std::atomic<bool>& cancelada) {
         int mostrado = -1;
         auto avance = [&](double fraccion) {
             if (cancelada) throw Guardado_Cancelado{};
             const int valor = static_cast<int>(fraccion * 1000);
             if (valor == mostrado) return;
             mostrado = valor;
-            envia([this, numero, valor] {
+            Envia([this, numero, valor] {
                 if (numero == numero_tarea_) progreso_->setValue(valor);
             });
         };
         try {
             Escribe_Documento(archivo, escritura, avance);
-            envia([this, numero, ruta] { Termina_Guardado(numero, ruta, false, {}); });
+            Envia([this, numero, ruta] { Termina_Guardado(numero, ruta, false, {}); });
         } catch (const Guardado_Cancelado&) {
-            envia([this, numero, ruta] { Termina_Guardado(numero, ruta, true, {}); });
+            Envia([this, numero, ruta] { Termina_Guardado(numero, ruta, true, {}); });
         } catch (const std::exception& fallo) {
             const QString mensaje = QString::fromUtf8(fallo.what());
-            envia(
+            Envia(
                 [this, numero, ruta, mensaje] { Termina_Guardado(numero, ruta, false, mensaje); });
         }
     });
@@ -887,11 +901,18 @@ void frmInventario::dropEvent(QDropEvent* evento) {
     evento->acceptProposedAction();
     const QString ruta = urls.front().toLocalFile();
     // After the drop has been answered: the question on unsaved edits is a dialog of its own.
-    QMetaObject::invokeMethod(
-        this, [this, ruta] { Abre(ruta); }, Qt::QueuedConnection);
+    Envia([this, ruta] { Abre(ruta); });
+}
+
+void frmInventario::Envia(std::function<void()> trabajo) {
+    QCoreApplication::postEvent(this, new Evento_Trabajo(std::move(trabajo)));
 }
 
 bool frmInventario::event(QEvent* evento) {
+    if (evento->type() == Evento_Trabajo::Tipo()) {
+        static_cast<Evento_Trabajo*>(evento)->trabajo();
+        return true;
+    }
     if (evento->type() == QEvent::WindowActivate) Revisa_Ajustes();
     return QMainWindow::event(evento);
 }
@@ -937,7 +958,7 @@ void frmInventario::Marca(const char* que) {
 QString frmInventario::Carpeta_Inicial() const {
     QFile archivo(Ruta_Texto(Ruta_Programa(Nombre_Carpeta)));
     if (archivo.open(QIODevice::ReadOnly)) {
-        const QString carpeta = QString::fromUtf8(archivo.readAll()).trimmed();
+        QString carpeta = QString::fromUtf8(archivo.readAll()).trimmed();
         if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) return carpeta;
     }
     return QDir::homePath();

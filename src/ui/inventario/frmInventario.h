@@ -40,6 +40,7 @@ class Tarea;
 // menus with its shortcut (the table of actions in frmInventario.cpp).
 class frmInventario : public QMainWindow {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmInventario)
 
   public:
     explicit frmInventario(QWidget* padre = nullptr);
@@ -102,6 +103,8 @@ class frmInventario : public QMainWindow {
     void Termina_Guardado(unsigned tarea, const QString& ruta, bool cancelado,
                           const QString& fallo);
     void Cancela_Tarea();
+    // Hands work to the window's thread, from any thread; the pieces run in the order given.
+    void Envia(std::function<void()> trabajo);
     void Fin_De_Tarea();
 
     // Shows a document in the table, its totals and its state.
