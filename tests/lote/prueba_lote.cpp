@@ -168,13 +168,35 @@ QStringList Del_Asistente(const QString& ruta, const QString& concentracion, con
         }
         v = texto(VolumenMolar);
         mg_caja = QString::fromStdString(Texto_Numero(
-            Convierte_ppm(valor(concentracion), QString(gas).replace(u',', u'.').toStdString()),
+            Convierte_ppm(valor(concentracion), QString(gas).replace(u',', u'.').toStdString(),
+                          VolumenMolar),
             Punto));
     } else {
         mg_caja = QString::fromStdString(Texto_Numero(valor(concentracion), Punto));
     }
     double g = Calcular_masa(valor(mg_caja), valor(velocidad), valor(horas), valor(diametro));
-    return {v, texto(valor(mg_caja)), texto(g), texto(g / 1e3), texto(g / 1e6), QString()};
+    return {v,        texto(valor(mg_caja)), texto(g), texto(g / 1e3), texto(g / 1e6), QString(),
+            QString()};
+}
+
+// An output of the program before the aviso column, as the program writes it now: the same
+// bytes with an empty aviso field at the end of every row. Comparing against this shows that
+// the column is the one change.
+QByteArray Con_Aviso(const QByteArray& antes) {
+    QByteArray despues;
+    bool cabecera = true;
+    for (const QByteArray& linea : antes.split('\n')) {
+        if (linea.isEmpty()) continue;
+        QByteArray sin_fin = linea.endsWith('\r') ? linea.chopped(1) : linea;
+        despues += sin_fin + (cabecera ? ";aviso" : ";") + "\r\n";
+        cabecera = false;
+    }
+    return despues;
+}
+
+// The expected output of the guide's sample.
+QByteArray Esperado_Del_Ejemplo() {
+    return Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"));
 }
 
 const QString Cabecera = QStringLiteral(
@@ -210,7 +232,8 @@ class Prueba_Lote : public QObject {
         Tabla salida = Celdas(QString::fromUtf8(corrida.salida), u';');
         QCOMPARE(salida.size(), entrada.size());
         const QStringList resultados{"volumen_molar", "concentracion_mg_m3", "masa_g_año",
-                                     "masa_kg_año",   "masa_t_año",          "error"};
+                                     "masa_kg_año",   "masa_t_año",          "error",
+                                     "aviso"};
         QCOMPARE(salida[0], entrada[0] + resultados);
         const double a_mano = ((1 * 0.08205746) * 423.15) / 0.95;
         QCOMPARE(QString::fromStdString(Texto_Numero(a_mano, Coma)),
@@ -231,8 +254,10 @@ class Prueba_Lote : public QObject {
             QCOMPARE(salida[i], esperado);
         }
         QCOMPARE(con_condiciones, 2);
-        // The file the guide shows is this output.
-        QCOMPARE(corrida.salida, Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv")));
+        // The file the guide shows is this output: the bytes the program wrote before the aviso
+        // column (ejemplo.sin_aviso.csv), and that column empty.
+        QCOMPARE(corrida.salida, Esperado_Del_Ejemplo());
+        QCOMPARE(corrida.salida, Con_Aviso(Lee(Fuentes("tests/lote/datos/ejemplo.sin_aviso.csv"))));
     }
 
     // The sample in every form a spreadsheet writes: the output keeps the form of the input and
@@ -269,8 +294,7 @@ class Prueba_Lote : public QObject {
         QFETCH(QString, fin);
         QFETCH(bool, comillas);
         Tabla entrada = Celdas(QString::fromUtf8(Lee(Fuentes("docs/ejemplo.csv"))), u';');
-        Tabla esperado =
-            Celdas(QString::fromUtf8(Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"))), u';');
+        Tabla esperado = Celdas(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
         QVERIFY(entrada.size() > 5);
         auto c = static_cast<Codigo>(codigo);
         QByteArray bytes =
@@ -290,8 +314,7 @@ class Prueba_Lote : public QObject {
             Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "--separador-salida", ",",
                      "--decimal-salida", ".", "--codificacion-salida", "windows-1252"});
         QCOMPARE(corrida.estado, 0);
-        Tabla esperado =
-            Celdas(QString::fromUtf8(Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"))), u';');
+        Tabla esperado = Celdas(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
         QCOMPARE(
             corrida.salida,
             Codifica(Texto_Csv(Con_Decimal(esperado, u'.'), u',', false, "\r\n"), Codigo::W1252));
@@ -333,12 +356,10 @@ class Prueba_Lote : public QObject {
             << "x;ppm;100;SO2;10;1;8.760;;;" << 0
             << "fila 3: horas «8.760» no es un número con el separador decimal del archivo, «,» "
                "(véase --decimal)";
-        QTest::newRow("gas desconocido") << "x;ppm;100;H2S;10;1;8760;;;" << 0
-                                         << "fila 3: gas «H2S» no es SO2, NOx, CO, CO2 ni un "
-                                            "peso molecular";
-        QTest::newRow("gas en minusculas") << "x;ppm;100;so2;10;1;8760;;;" << 0
-                                           << "fila 3: gas «so2» no es SO2, NOx, CO, CO2 ni un "
-                                              "peso molecular";
+        QTest::newRow("gas desconocido")
+            << "x;ppm;100;aire;10;1;8760;;;" << 0
+            << "fila 3: gas «aire» no es SO2, NOx, CO, CO2, H2S, NH3, HCl, HF, NO, N2O, CH4 ni un "
+               "peso molecular";
         QTest::newRow("sin gas en la ruta ppm")
             << "x;ppm;100;;10;1;8760;;;" << 0 << "fila 3: falta gas";
         QTest::newRow("peso molecular cero") << "x;ppm;100;0;10;1;8760;;;" << 0
@@ -396,7 +417,7 @@ class Prueba_Lote : public QObject {
         QStringList mala = fila.split(u';').mid(0, 10);
         while (mala.size() < 10)
             mala << QString();
-        mala << QString() << QString() << QString() << QString() << QString() << error;
+        mala << QString() << QString() << QString() << QString() << QString() << error << QString();
         QCOMPARE(salida[2], mala);
     }
 

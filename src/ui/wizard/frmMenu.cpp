@@ -20,6 +20,7 @@
 
 #include "calc/formulas.h"
 #include "calc/numeros.h"
+#include "calc/tablas.h"
 #include "settings/ajustes.h"
 #include "ui/comun/accesible.h"
 #include "ui/comun/bordes.h"
@@ -430,8 +431,10 @@ void frmMenu::Construye_Gas() {
     // The text is exactly what the user typed or chose: no completion, nothing added to the list.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->addItems({QStringLiteral("SO2"), QStringLiteral("NOx"), QStringLiteral("CO"),
-                      QStringLiteral("CO2")});
+    // The wizard's gases of the gas table, in its order.
+    for (const Gas& gas : Gases) {
+        if (gas.en_asistente) Combo1->addItem(QString::fromUtf8(gas.nombre));
+    }
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QString());
     comun::Pon_Colores(Combo1, Blanco, Texto_Gas);
@@ -593,7 +596,7 @@ void frmMenu::cmdSiguiente_Click(Indice Index) {
                 // The gas as the check accepted it: a listed name pasted with blanks around it
                 // is still that gas.
                 const std::string g = Recorta(Combo1->currentText()).toStdString();
-                return Convierte_ppm(x, g);
+                return Convierte_ppm(x, g, VolumenMolar);
             });
             txtCantid[0]->setFocus();
             break;
