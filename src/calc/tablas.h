@@ -45,7 +45,7 @@ inline constexpr auto Unidades = std::to_array<Unidad>({
     {"m/s", Magnitud::Velocidad, 1, 0, {}, ""},
     {"m", Magnitud::Longitud, 1, 0, {}, ""},
     {"h/año", Magnitud::Horas_Anuales, 1, 0, {"h", "horas/año", "h/a"}, ""},
-    {"K", Magnitud::Temperatura, 1, 0, {"kelvin"}, ""},
+    {"K", Magnitud::Temperatura, 1, 0, {"kelvin"}, "la unidad de las fórmulas"},
     {"°C", Magnitud::Temperatura, 1, 273.15, {"celsius", "grados"}, "T (K) = T (°C) + 273,15"},
     {"atm", Magnitud::Presion, 1, 0, {"atmosferas"}, "la atmósfera estándar, 101 325 Pa"},
     {"kPa", Magnitud::Presion, 101.325, 0, {}, "1 atm = 101,325 kPa, exacto"},

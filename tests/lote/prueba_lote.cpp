@@ -14,7 +14,9 @@
 
 #include "calc/formulas.h"
 #include "calc/numeros.h"
+#include "calc/tablas.h"
 #include "entradas.h"
+#include "lote/columnas.h"
 #include "programa_temporal.h"
 #include "settings/texto1252.h"
 
@@ -965,6 +967,109 @@ class Prueba_Lote : public QObject {
                  QString("emisiones-lote: 2 de 3 filas con error; la primera: fila 2: falta "
                          "horas; 1 fila con aviso\n"));
         QCOMPARE(Por_Nombre(corrida.salida).value(2).value("aviso"), QString());
+    }
+
+    // A row added to each table (filas_de_prueba.h, in a build of its own) reaches the program
+    // and its help with no other change: the gas converts, the unit reads a header, the preset
+    // is a reference, the column is read and not copied.
+    void una_fila_basta() {
+        QProcess ayuda;
+        ayuda.start(QStringLiteral(EMISIONES_LOTE_FILAS), {"--help"});
+        QVERIFY(ayuda.waitForFinished(60000));
+        const QString texto = QString::fromUtf8(ayuda.readAllStandardOutput());
+        for (const char* fila : {"XY2 50", "datm", "20c", "opacidad", "una columna de prueba"})
+            QVERIFY2(texto.contains(QString::fromUtf8(fila)), fila);
+
+        const QByteArray entrada =
+            "ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion (datm);"
+            "referencia;opacidad (%)\r\nppm;100;XY2;10;1;8760;298,15;10;20c;12\r\n";
+        QProcess lote;
+        lote.start(QStringLiteral(EMISIONES_LOTE_FILAS), {"-", "--dat", dat_});
+        QVERIFY(lote.waitForStarted());
+        lote.write(entrada);
+        lote.closeWriteChannel();
+        QVERIFY(lote.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(lote.readAllStandardError()), QString());
+        QCOMPARE(lote.exitCode(), 0);
+        const double mg = Convierte_ppm(100, "50", Calcula_Volumen(1, 0.08205746, 298.15, 1));
+        Compara_Celdas(
+            Por_Nombre(lote.readAllStandardOutput()).value(0),
+            {"opacidad (%)=12", "volumen_molar=24,465431699",
+             "concentracion_mg_m3=" + QString::fromStdString(Texto_Numero(mg, Coma)),
+             "concentracion_mg_m3n=" + QString::fromStdString(Texto_Numero(
+                                           ((mg * (298.15 / 293.15)) * (1.0 / 1.0)), Coma))});
+    }
+
+    // The guide's tables of gases, units, presets and columns are the program's tables, row for
+    // row: each between its marks, «<!-- tabla: NOMBRE -->» and «<!-- fin -->».
+    void tablas_de_la_guia() {
+        const QString guia = QString::fromUtf8(Lee(Fuentes("docs/guia.md")));
+        auto numero = [](double x) { return QString::fromStdString(Texto_Numero(x, Coma)); };
+        auto u8 = [](std::string_view texto) {
+            return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+        };
+        auto unidades = [&](Magnitud magnitud) {
+            QStringList nombres;
+            for (const Unidad& unidad : Unidades) {
+                if (unidad.magnitud == magnitud) nombres << u8(unidad.nombre);
+            }
+            return nombres.join(", ");
+        };
+        QMap<QString, QStringList> tablas;
+        for (const Gas& gas : Gases) {
+            QStringList alias;
+            for (auto a : gas.alias) {
+                if (!a.empty()) alias << u8(a);
+            }
+            tablas["gases"] << "| " + u8(gas.nombre) + " | " + numero(gas.peso) + " | " +
+                                   u8(gas.texto) + " | " + alias.join(", ") + " | " +
+                                   u8(gas.fuente) + " |";
+        }
+        for (const Unidad& unidad : Unidades) {
+            if (unidad.magnitud != Magnitud::Presion && unidad.magnitud != Magnitud::Temperatura)
+                continue;
+            tablas["unidades"] << "| " + u8(unidad.nombre) + " | " +
+                                      (unidad.cero != 0 ? "+ " + numero(unidad.cero)
+                                                        : numero(unidad.por_base)) +
+                                      " | " + u8(unidad.fuente) + " |";
+        }
+        for (const Referencia& r : Referencias) {
+            tablas["referencias"] << "| `" + u8(r.nombre) + "` | " + numero(r.temperatura) + " " +
+                                         u8(r.unidad_temperatura) + " | " + numero(r.presion) +
+                                         " " + u8(r.unidad_presion) + " | " +
+                                         (r.seca ? "seca" : "húmeda") + " | " + u8(r.fuente) + " |";
+        }
+        for (const lote::Columna_Leida& c : lote::Tabla_Columnas) {
+            QStringList sinonimos;
+            for (auto s : c.sinonimos) {
+                if (!s.empty()) sinonimos << u8(s);
+            }
+            QString unidad =
+                c.numerica && c.magnitud != Magnitud::Concentracion
+                    ? unidades(c.magnitud)
+                    : QString(c.valores[0].empty() ? ""
+                                                   : u8(c.valores[0]) + " o " + u8(c.valores[1]));
+            tablas["columnas"] << "| `" + u8(c.nombre) + "` | " + unidad + " | " +
+                                      sinonimos.join(", ") + " | " + u8(c.ayuda) +
+                                      (c.obligatoria ? " (obligatoria)" : "") + " |";
+        }
+        for (const lote::Columna_Resultado& r : lote::Tabla_Resultados) {
+            tablas["resultados"] << "| `" + u8(r.nombre) + "` | " + u8(r.unidad) + " | " +
+                                        u8(r.ayuda) + " |";
+        }
+        for (auto tabla = tablas.cbegin(); tabla != tablas.cend(); ++tabla) {
+            const QString marca = "<!-- tabla: " + tabla.key() + " -->\n";
+            const qsizetype inicio = guia.indexOf(marca);
+            const qsizetype fin = guia.indexOf("<!-- fin -->", inicio);
+            QVERIFY2(inicio >= 0 && fin > inicio, qPrintable(marca));
+            QStringList filas;
+            for (const QString& linea : guia.mid(inicio + marca.size(), fin - inicio - marca.size())
+                                            .split(u'\n', Qt::SkipEmptyParts)) {
+                if (!linea.startsWith("|---") && !linea.startsWith("| ") == false) filas << linea;
+            }
+            if (!filas.isEmpty()) filas.removeFirst();  // the table's own header
+            QCOMPARE(filas.join(u'\n'), tabla.value().join(u'\n'));
+        }
     }
 
   private:
