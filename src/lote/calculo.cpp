@@ -380,10 +380,6 @@ std::string_view Unidad_Columna(Columna columna) {
     return Fila_De(columna).unidad;
 }
 
-bool Es_Numerica(Columna columna) {
-    return static_cast<std::size_t>(columna) < Columnas_Leidas && Fila_De(columna).numerica;
-}
-
 std::string Descripcion_Referencia(const Referencia& referencia, char decimal) {
     return std::string(referencia.nombre) + ": " + Texto_Con(referencia.temperatura, decimal) +
            " " + std::string(referencia.unidad_temperatura) + ", " +
@@ -392,13 +388,14 @@ std::string Descripcion_Referencia(const Referencia& referencia, char decimal) {
 }
 
 std::optional<std::size_t> Columnas::Posicion(Resultado resultado) const {
-    for (std::size_t i = 0; i < resultados.size(); ++i) {
-        if (resultados[i] == resultado) return i;
-    }
-    return std::nullopt;
+    return posicion[static_cast<std::size_t>(resultado)];
 }
 
 bool Columnas::Con(Aporta aporta) const {
+    return con[static_cast<std::size_t>(aporta)];
+}
+
+bool Columnas::Busca_Con(Aporta aporta) const {
     if (aporta == Aporta::Nada) return true;
     if (aporta == Aporta::Referencia && opciones.referencia) return true;
     for (const Columna_Leida& fila : Tabla_Columnas) {
@@ -474,7 +471,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         if (fila.columna == Columna::Ruta && columnas.ruta_ppm) continue;
         throw Error_Entrada("falta la columna " + std::string(fila.nombre) + " en la cabecera");
     }
-    if (!columnas.Con(Aporta::Referencia)) {
+    if (!columnas.Busca_Con(Aporta::Referencia)) {
         for (const Columna_Leida& fila : Tabla_Columnas) {
             if ((fila.aporta == Aporta::Pide_Referencia || fila.aporta == Aporta::O2) &&
                 columnas.De(fila.columna)) {
@@ -485,8 +482,12 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
             }
         }
     }
+    for (std::size_t i = 0; i < columnas.con.size(); ++i)
+        columnas.con[i] = columnas.Busca_Con(static_cast<Aporta>(i));
     for (const Columna_Resultado& fila : Tabla_Resultados) {
-        if (columnas.Con(fila.con)) columnas.resultados.push_back(fila.resultado);
+        if (!columnas.Con(fila.con)) continue;
+        columnas.posicion[static_cast<std::size_t>(fila.resultado)] = columnas.resultados.size();
+        columnas.resultados.push_back(fila.resultado);
     }
     if (!no_leidas.empty()) columnas.avisos.push_back(Aviso_De_Columnas(no_leidas));
     for (std::size_t k = 0; k < ignoradas.size(); ++k) {
@@ -674,19 +675,33 @@ bool Lee_Ruta(const Lector_Fila& lector, const Columnas& columnas, Errores& erro
         errores.Agrega("falta ruta");
         return false;
     }
+    // The routes are the concentration's units, by their names in lower case: made once.
+    struct Nombre_Ruta {
+        std::string nombre;
+        const Unidad* unidad;
+    };
+    static const std::vector<Nombre_Ruta> rutas = [] {
+        std::vector<Nombre_Ruta> todas;
+        for (const Unidad& fila : Unidades) {
+            if (fila.magnitud != Magnitud::Concentracion) continue;
+            todas.push_back({Minusculas(fila.nombre), &fila});
+            for (std::string_view otra : fila.otras) {
+                if (!otra.empty()) todas.push_back({Minusculas(otra), &fila});
+            }
+        }
+        return todas;
+    }();
     const std::string minusculas = Minusculas(ruta);
     const Unidad* unidad = nullptr;
-    std::vector<std::string_view> rutas;
-    for (const Unidad& fila : Unidades) {
-        if (fila.magnitud != Magnitud::Concentracion) continue;
-        rutas.push_back(fila.nombre);
-        if (Minusculas(fila.nombre) == minusculas) unidad = &fila;
-        for (std::string_view otra : fila.otras) {
-            if (!otra.empty() && otra == minusculas) unidad = &fila;
-        }
+    for (const Nombre_Ruta& nombre : rutas) {
+        if (nombre.nombre == minusculas) unidad = nombre.unidad;
     }
     if (!unidad) {
-        errores.Agrega("ruta " + Entre_Comillas(ruta) + " no es " + Lista(rutas, " ni "));
+        std::vector<std::string_view> nombres;
+        for (const Unidad& fila : Unidades) {
+            if (fila.magnitud == Magnitud::Concentracion) nombres.push_back(fila.nombre);
+        }
+        errores.Agrega("ruta " + Entre_Comillas(ruta) + " no es " + Lista(nombres, " ni "));
         return false;
     }
     const bool ppm = unidad->nombre == "ppm";
@@ -913,7 +928,10 @@ Datos_Fila Lee_Datos(Lector_Fila& lector, const Columnas& columnas, const Valore
     datos.en_base[static_cast<std::size_t>(Columna::Horas)] = datos.horas;
     const bool con_referencia = columnas.Con(Aporta::Referencia);
     Lee_Condiciones(lector, dat, datos.ppm || con_referencia, datos, errores);
-    Lee_Base_Y_O2(lector, columnas, datos, errores);
+    if (columnas.De(Columna::Humedad) || columnas.De(Columna::Base) ||
+        columnas.De(Columna::Concentracion_En) || columnas.Con(Aporta::O2)) {
+        Lee_Base_Y_O2(lector, columnas, datos, errores);
+    }
     if (con_referencia) datos.referencia = Lee_Referencia(lector, columnas, datos, errores);
     return datos;
 }
@@ -922,15 +940,26 @@ Datos_Fila Lee_Datos(Lector_Fila& lector, const Columnas& columnas, const Valore
 // finds plausible.
 void Revisa_Plausibles(const Lector_Fila& lector, const Datos_Fila& datos, char decimal,
                        Errores& errores) {
-    for (const Columna_Leida& fila : Tabla_Columnas) {
-        const auto& valor = datos.en_base[static_cast<std::size_t>(fila.columna)];
+    // The columns with bounds, found once.
+    static const std::vector<const Columna_Leida*> con_limites = [] {
+        std::vector<const Columna_Leida*> filas;
+        for (const Columna_Leida& fila : Tabla_Columnas) {
+            if (fila.minimo_plausible > -Sin_Limite || fila.maximo_plausible < Sin_Limite) {
+                filas.push_back(&fila);
+            }
+        }
+        return filas;
+    }();
+    for (const Columna_Leida* fila : con_limites) {
+        const auto& valor = datos.en_base[static_cast<std::size_t>(fila->columna)];
         if (!valor) continue;
-        const bool bajo = *valor < fila.minimo_plausible;
-        if (!bajo && !(*valor > fila.maximo_plausible)) continue;
-        errores.Avisa(std::string(fila.nombre) + " " + Entre_Comillas(lector.Celda(fila.columna)) +
+        const bool bajo = *valor < fila->minimo_plausible;
+        if (!bajo && !(*valor > fila->maximo_plausible)) continue;
+        errores.Avisa(std::string(fila->nombre) + " " +
+                      Entre_Comillas(lector.Celda(fila->columna)) +
                       (bajo ? " es menos de " : " es más de ") +
-                      Texto_Con(bajo ? fila.minimo_plausible : fila.maximo_plausible, decimal) +
-                      " " + std::string(Unidad_Base(fila.magnitud).nombre));
+                      Texto_Con(bajo ? fila->minimo_plausible : fila->maximo_plausible, decimal) +
+                      " " + std::string(Unidad_Base(fila->magnitud).nombre));
     }
 }
 
@@ -1074,12 +1103,12 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
     fila.error = errores.Hay();
     fila.aviso = !errores.Avisos().empty();
     std::span<Celda> resultados = Prepara_Celdas(columnas, registro, forma, memoria.valores, fila);
-    const std::string prefijo = "fila " + std::to_string(registro.fila) + ": ";
+    auto prefijo = [&] { return "fila " + std::to_string(registro.fila) + ": "; };
     if (fila.error) {
-        fila.celdas[fila.celda_error].texto = prefijo + errores.Texto();
+        fila.celdas[fila.celda_error].texto = prefijo() + errores.Texto();
         return;
     }
-    if (fila.aviso) fila.celdas[fila.celda_aviso].texto = prefijo + errores.Avisos();
+    if (fila.aviso) fila.celdas[fila.celda_aviso].texto = prefijo() + errores.Avisos();
     Pon_Resultados(columnas, resultados, resultado, forma, memoria);
 }
 

@@ -60,7 +60,13 @@ struct Columnas {
     std::optional<std::size_t> De(Columna c) const { return indice[static_cast<std::size_t>(c)]; }
     // Where a result column is among the result cells; nothing when the output lacks it.
     std::optional<std::size_t> Posicion(Resultado) const;
+    // Whether the output has what the columns (or the options) of a kind bring.
     bool Con(Aporta) const;
+
+  private:
+    bool Busca_Con(Aporta) const;
+    std::array<std::optional<std::size_t>, Tabla_Resultados.size()> posicion{};
+    std::array<bool, static_cast<std::size_t>(Aporta::O2) + 1> con{};
 };
 
 // The names of the output's columns: the input's but the results of an earlier run, then the
@@ -82,7 +88,9 @@ struct Dato_Hoja {
 std::vector<Dato_Hoja> Datos_Referencia(const Columnas&);
 
 // True for the columns that hold numbers.
-bool Es_Numerica(Columna);
+constexpr bool Es_Numerica(Columna columna) {
+    return static_cast<std::size_t>(columna) < Columnas_Leidas && Fila_De(columna).numerica;
+}
 
 // The values of the settings file as the batch program uses them. R and moles must be numbers
 // greater than 0; the temperature and the pressure may be missing, when every row brings its
