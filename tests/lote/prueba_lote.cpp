@@ -12,13 +12,13 @@
 #include <string>
 #include <tuple>
 
+#include "archivos/texto1252.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "calc/tablas.h"
 #include "entradas.h"
 #include "lote/columnas.h"
 #include "programa_temporal.h"
-#include "settings/texto1252.h"
 
 namespace {
 
