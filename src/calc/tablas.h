@@ -9,6 +9,7 @@
 // show that the row alone reaches the batch program and its help.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #ifdef EMISIONES_FILAS_DE_PRUEBA
@@ -172,13 +173,19 @@ inline constexpr auto Referencias = std::to_array<Referencia>({
 #endif
 });
 
-// Every preset's units are in the unit table and measure what they stand for.
+// Every preset's units are in the unit table and measure what they stand for (by indices: a
+// sanitized build cannot compare pointers at compile time).
+constexpr bool Unidad_Que_Mide(std::string_view nombre, Magnitud magnitud) {
+    for (std::size_t i = 0; i < Unidades.size(); ++i) {
+        if (Unidades[i].nombre == nombre) return Unidades[i].magnitud == magnitud;
+    }
+    return false;
+}
+
 constexpr bool Referencias_Con_Unidades() {
     for (const Referencia& r : Referencias) {
-        const Unidad* t = Unidad_De_Nombre(r.unidad_temperatura);
-        const Unidad* p = Unidad_De_Nombre(r.unidad_presion);
-        if (!t || t->magnitud != Magnitud::Temperatura) return false;
-        if (!p || p->magnitud != Magnitud::Presion) return false;
+        if (!Unidad_Que_Mide(r.unidad_temperatura, Magnitud::Temperatura)) return false;
+        if (!Unidad_Que_Mide(r.unidad_presion, Magnitud::Presion)) return false;
     }
     return true;
 }
