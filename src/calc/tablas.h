@@ -173,11 +173,11 @@ inline constexpr auto Referencias = std::to_array<Referencia>({
 #endif
 });
 
-// Every preset's units are in the unit table and measure what they stand for (by indices: a
-// sanitized build cannot compare pointers at compile time).
+// Every preset's units are in the unit table and measure what they stand for (without
+// pointers: a sanitized build cannot compare them at compile time).
 constexpr bool Unidad_Que_Mide(std::string_view nombre, Magnitud magnitud) {
-    for (std::size_t i = 0; i < Unidades.size(); ++i) {
-        if (Unidades[i].nombre == nombre) return Unidades[i].magnitud == magnitud;
+    for (const Unidad& unidad : Unidades) {
+        if (unidad.nombre == nombre) return unidad.magnitud == magnitud;
     }
     return false;
 }
