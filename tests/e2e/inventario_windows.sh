@@ -68,11 +68,11 @@ e2e_hasta sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $E2E_VENTANA ]"
 
 # The first row's mass in kg/año, shown in this region's decimal mark; its hours halved, then
 # the edit undone.
-e2e_tecla End Left Left
+e2e_tecla End Left Left Left
 copia_y_espera "64792.3136813806"
 e2e_tecla Home Right Right Right Right Right Right
 e2e_escribe 4380
-e2e_tecla Return End Left Left
+e2e_tecla Return End Left Left Left
 copia_y_espera "32396.1568406903"
 e2e_tecla ctrl+z
 copia_y_espera "64792.3136813806"

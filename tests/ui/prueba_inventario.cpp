@@ -227,9 +227,11 @@ class Prueba_Inventario : public QObject {
         prueba::Fila("desde la segunda columna, sobre una fila que ya está", QStringLiteral("."),
                      QStringLiteral("ppm\t100\tSO2\t10\t1\t8760\n"), 1, 1, 2,
                      QStringList{"", "64792313.6813806"}, QString());
+        // "@" stands for the blank cells up to the last input column; the numbers after them
+        // would fall on the result columns.
         prueba::Fila("más allá de la última columna de entrada", QStringLiteral("."),
-                     QStringLiteral("ppm\t100\tSO2\t10\t1\t8760\t\t\t\t1\t2\t3\t4\t5\t6\t7\t8\n"),
-                     0, 1, 1, QStringList{"64792313.6813806"}, QString());
+                     QStringLiteral("ppm\t100\tSO2\t10\t1\t8760@\t1\t2\t3\t4\t5\t6\t7\t8\n"), 0, 1,
+                     1, QStringList{"64792313.6813806"}, QString());
     }
 
     void pegado() {
@@ -245,6 +247,8 @@ class Prueba_Inventario : public QObject {
         if (fila > 0) modelo.Inserta_Filas(0, fila);
         const int pasos = modelo.Pila()->count();
 
+        const int hasta_la_ultima = static_cast<int>(modelo.Columnas().Entradas()) - columna - 6;
+        bloque.replace(u'@', QString(hasta_la_ultima, u'\t'));
         modelo.Pega(fila, columna, bloque);
         QCOMPARE(modelo.rowCount(), filas);
         for (int r = 0; r < gramos.size(); ++r)
@@ -376,6 +380,43 @@ class Prueba_Inventario : public QObject {
         QCOMPARE(modelo.Estado(1), inventario::Resumen::Estado::Vacia);
     }
 
+    // The pollutant a row's masses add up to: a gas of the table by any of its names, else the
+    // cell as written.
+    void clave_de_gas_data() {
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<QString>("clave");
+        prueba::Fila("nombre de la tabla", QStringLiteral("SO2"), QStringLiteral("SO2"));
+        prueba::Fila("en minúsculas y con blancos", QStringLiteral(" so2 "), QStringLiteral("SO2"));
+        prueba::Fila("con subíndice", QStringLiteral("SO₂"), QStringLiteral("SO2"));
+        prueba::Fila("por su nombre", QStringLiteral("Dióxido de azufre"), QStringLiteral("SO2"));
+        prueba::Fila("alias de NOx", QStringLiteral("NO2"), QStringLiteral("NOx"));
+        prueba::Fila("peso molecular", QStringLiteral("32,5"),
+                     QStringLiteral("peso molecular 32,5"));
+        prueba::Fila("fuera de la tabla", QStringLiteral("Benceno"), QStringLiteral("Benceno"));
+        prueba::Fila("sin gas", QStringLiteral(" "), QStringLiteral("(sin gas)"));
+    }
+
+    void clave_de_gas() {
+        QFETCH(QString, gas);
+        QTEST(QString::fromStdString(inventario::Clave_Gas(gas.toStdString())), "clave");
+    }
+
+    // A row that computes but looks odd keeps its results and says what in its aviso cell,
+    // marked by colour and an icon; it adds to its total.
+    void aviso_marcado() {
+        Modelo_Inventario modelo(De_Fabrica());
+        modelo.Pega(0, 0, QStringLiteral("a\tppm\t100\tSO2\t150\t1\t8760"));
+        const QModelIndex aviso = modelo.index(0, Columna(modelo, "aviso"));
+        const QString texto = modelo.data(aviso, Qt::DisplayRole).toString();
+        QVERIFY2(texto.contains(u"velocidad"), qPrintable(texto));
+        QCOMPARE(modelo.data(aviso, Qt::ToolTipRole).toString(), texto);
+        QVERIFY(!modelo.data(aviso, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(modelo.data(aviso, Qt::BackgroundRole).isValid());
+        QCOMPARE(Celda(modelo, 0, "error"), QString());
+        QVERIFY(!Celda(modelo, 0, "masa_g_año").isEmpty());
+        QCOMPARE(modelo.Total().calculadas, std::size_t(1));
+    }
+
     // A row that cannot be computed says why in its error cell and tool tip, marked by colour
     // and an icon there and in its row header; its other results stay empty.
     void errores_data() {
@@ -466,6 +507,8 @@ class Prueba_Inventario : public QObject {
                      QChar(u','));
         prueba::Fila("filas buenas y malas, punto decimal",
                      Fuentes("tests/ui/datos/inventario.csv"), QChar(u','), QChar(u'.'));
+        prueba::Fila("condiciones de referencia y O2", Fuentes("docs/referencia.csv"), QChar(u';'),
+                     QChar(u','));
     }
 
     void igual_al_lote() {

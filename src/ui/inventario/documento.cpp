@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
-#include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "lote/celdas.h"
 
@@ -27,20 +25,6 @@ void Agrega_Campo(std::string& datos, std::string_view campo) {
             datos.push_back(static_cast<char>((largo >> (8 * byte)) & 0xFF));
     }
     datos.append(campo);
-}
-
-// The index of a result column by its name.
-std::size_t Resultado_Llamado(std::string_view nombre) {
-    const auto& nombres = lote::Nombres_Resultado;
-    return static_cast<std::size_t>(std::find(nombres.begin(), nombres.end(), nombre) -
-                                    nombres.begin());
-}
-
-// The engine converts ppm through the wizard's global molar volume, which it sets for each row:
-// one row at a time, whatever the thread, and the wizard's own value put back after it.
-std::mutex& Cerrojo_Motor() {
-    static std::mutex cerrojo;
-    return cerrojo;
 }
 
 // A plain number as a cell holds it in the given decimal mark: a sign, digits with at most one
@@ -186,29 +170,36 @@ Columnas_Documento::Columnas_Documento(std::vector<std::string> cabecera)
 }
 
 std::vector<std::string> Columnas_Documento::Cabecera_Nueva() {
+    // The columns of a source at its own stack conditions; those of reference conditions and
+    // oxygen bring result columns of their own, and a file that needs them names them.
     std::vector<std::string> cabecera;
-    for (std::size_t c = 0; c < lote::Columnas_Leidas; ++c)
-        cabecera.emplace_back(lote::Nombre_Columna(static_cast<lote::Columna>(c)));
+    for (const lote::Columna_Leida& fila : lote::Tabla_Columnas) {
+        if (fila.aporta == lote::Aporta::Nada) cabecera.emplace_back(fila.nombre);
+    }
     return cabecera;
 }
 
 std::size_t Columnas_Documento::Resultados() const {
-    return lote::Nombres_Resultado.size();
+    return motor_.resultados.size();
+}
+
+lote::Resultado Columnas_Documento::Resultado_De(std::size_t columna) const {
+    return motor_.resultados[columna - Entradas()];
 }
 
 bool Columnas_Documento::Lleva_Numero(std::size_t columna) const {
-    if (Es_Resultado(columna)) return columna != Columna_Error();
+    if (Es_Resultado(columna)) return lote::Fila_De(Resultado_De(columna)).numerica;
     const lote::Columna tipo = Tipo(columna);
     return lote::Es_Numerica(tipo) || tipo == lote::Columna::Gas;
 }
 
 std::string Columnas_Documento::Nombre(std::size_t columna) const {
-    if (Es_Resultado(columna)) return std::string(lote::Nombres_Resultado[columna - Entradas()]);
+    if (Es_Resultado(columna)) return std::string(lote::Fila_De(Resultado_De(columna)).nombre);
     return cabecera_[visibles_[columna]];
 }
 
 std::string Columnas_Documento::Unidad(std::size_t columna) const {
-    if (Es_Resultado(columna)) return std::string(lote::Unidades_Resultado[columna - Entradas()]);
+    if (Es_Resultado(columna)) return std::string(lote::Fila_De(Resultado_De(columna)).unidad);
     return std::string(lote::Unidad_Columna(Tipo(columna)));
 }
 
@@ -219,16 +210,10 @@ std::optional<std::size_t> Columnas_Documento::De(lote::Columna tipo) const {
     return std::nullopt;
 }
 
-std::size_t Columnas_Documento::Columna_Error() const {
-    return Entradas() + Resultado_Llamado("error");
-}
-
-std::size_t Columnas_Documento::Columna_Kg() const {
-    return Entradas() + Resultado_Llamado("masa_kg_año");
-}
-
-std::size_t Columnas_Documento::Columna_T() const {
-    return Entradas() + Resultado_Llamado("masa_t_año");
+std::optional<std::size_t> Columnas_Documento::De(lote::Resultado resultado) const {
+    const std::optional<std::size_t> posicion = motor_.Posicion(resultado);
+    if (!posicion) return std::nullopt;
+    return Entradas() + *posicion;
 }
 
 // --- Rows computed
@@ -236,6 +221,8 @@ std::size_t Columnas_Documento::Columna_T() const {
 std::string Clave_Gas(std::string_view gas) {
     gas = lote::Recorta(gas);
     if (gas.empty()) return "(sin gas)";
+    // A gas of the table by any of its names: "so2", "SO₂" and "dióxido de azufre" are SO2.
+    if (const Gas* conocido = lote::Gas_De_Texto(gas)) return std::string(conocido->nombre);
     // A molecular weight typed for a gas the list lacks.
     if (Numero_Simple(gas, ',') || Numero_Simple(gas, '.')) {
         return "peso molecular " + std::string(gas);
@@ -271,10 +258,8 @@ bool Calculador::Calcula_Motor(const Fila& fila, std::size_t numero_fila,
     fila.A_Registro(registro_);
     registro_.fila = numero_fila;
     if (ajustes_.dat) {
-        std::lock_guard<std::mutex> cerrojo(Cerrojo_Motor());
-        const double volumen = VolumenMolar;
+        // The engine keeps nothing between calls but what it is handed: any thread may compute.
         lote::Calcula_Fila(columnas_.Motor(), registro_, *ajustes_.dat, numeros, memoria_, salida_);
-        VolumenMolar = volumen;
         return true;
     }
     // Without settings values no row computes: the input cells and the reason in the error.
@@ -283,9 +268,11 @@ bool Calculador::Calcula_Motor(const Fila& fila, std::size_t numero_fila,
         const std::size_t campo = columnas_.Campo(c);
         if (campo < registro_.campos.size()) salida_.celdas[c].texto = registro_.campos[campo];
     }
-    salida_.celdas[columnas_.Columna_Error()].texto =
+    salida_.celda_error = *columnas_.De(lote::Resultado::Error);
+    salida_.celdas[salida_.celda_error].texto =
         "fila " + std::to_string(numero_fila) + ": " + ajustes_.fallo;
     salida_.error = true;
+    if (const auto aviso = columnas_.De(lote::Resultado::Aviso)) salida_.celda_aviso = *aviso;
     return false;
 }
 
@@ -293,8 +280,8 @@ Resumen Calculador::Resumen_De(const Fila& fila, std::vector<std::string>& gases
     Resumen resumen;
     resumen.estado = salida_.error ? Resumen::Estado::Error : Resumen::Estado::Calculada;
     if (!salida_.error) {
-        resumen.kg = salida_.celdas[columnas_.Columna_Kg()].numero.value_or(0);
-        resumen.t = salida_.celdas[columnas_.Columna_T()].numero.value_or(0);
+        resumen.kg = salida_.celdas[*columnas_.De(lote::Resultado::Masa_Kg)].numero.value_or(0);
+        resumen.t = salida_.celdas[*columnas_.De(lote::Resultado::Masa_T)].numero.value_or(0);
     }
     const std::optional<std::size_t> gas = columnas_.De(lote::Columna::Gas);
     resumen.gas =
@@ -481,13 +468,9 @@ void Escribe_Documento(const std::filesystem::path& ruta, const Escritura& escri
     const lote::Valores_Dat* dat = escritura.ajustes->dat ? &*escritura.ajustes->dat : nullptr;
     const lote::Documento documento{lote::Version(), escritura.entrada, dat};
     lote::Escribe_Informe(ruta, escritura.forma->csv, documento, [&](lote::Escritor& escritor) {
-        std::vector<std::string> nombres;
-        std::vector<lote::Columna> tipos;
-        for (std::size_t c = 0; c < columnas.Total(); ++c) {
-            nombres.push_back(columnas.Nombre(c));
-            if (!columnas.Es_Resultado(c)) tipos.push_back(columnas.Tipo(c));
-        }
-        escritor.Cabecera(nombres, tipos);
+        escritor.Cabecera({lote::Nombres_Salida(columnas.Motor(), columnas.Cabecera()),
+                           lote::Unidades_Salida(columnas.Motor(), escritura.forma->decimal),
+                           lote::Datos_Referencia(columnas.Motor())});
         Calculador calculador(columnas, *escritura.forma, *escritura.ajustes);
         std::size_t escritas = 0;
         for (std::size_t i = 0; i < filas.size(); ++i) {

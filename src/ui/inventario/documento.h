@@ -76,7 +76,8 @@ class Columnas_Documento {
     // Throws lote::Error_Entrada when the engine cannot use the header.
     explicit Columnas_Documento(std::vector<std::string> cabecera);
 
-    // The header of a new document: every column the engine reads, by its name.
+    // The header of a new document: the columns the engine reads for a source at its stack's
+    // own conditions, by their names.
     static std::vector<std::string> Cabecera_Nueva();
 
     const std::vector<std::string>& Cabecera() const { return cabecera_; }
@@ -100,10 +101,9 @@ class Columnas_Documento {
     std::string Unidad(std::size_t columna) const;
     // The first input column the engine reads as the given one.
     std::optional<std::size_t> De(lote::Columna tipo) const;
-    // The result columns of the error text and of the masses per year.
-    std::size_t Columna_Error() const;
-    std::size_t Columna_Kg() const;
-    std::size_t Columna_T() const;
+    // The column of a result; nothing when the document's results lack it.
+    std::optional<std::size_t> De(lote::Resultado resultado) const;
+    lote::Resultado Resultado_De(std::size_t columna) const;
 
   private:
     std::vector<std::string> cabecera_;
@@ -120,9 +120,10 @@ struct Resumen {
     double t = 0;
 };
 
-// The pollutant a row's totals go to: its gas cell as written, blanks around left out;
-// "peso molecular 32" for a molecular weight, "(sin gas)" when it names none (a mg/m³ row
-// without its gas).
+// The pollutant a row's totals go to: the name of the gas of the table that its gas cell names
+// in any of its ways ("so2", "SO₂", "dióxido de azufre": SO2), or the cell as written, blanks
+// around left out; "peso molecular 32" for a molecular weight, "(sin gas)" when it names none
+// (a mg/m³ row without its gas).
 std::string Clave_Gas(std::string_view gas);
 
 // The settings values the rows are computed with, or why there are none.

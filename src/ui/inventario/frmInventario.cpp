@@ -499,9 +499,12 @@ void frmInventario::Termina_Apertura(unsigned tarea, bool completa, const QStrin
         Muestra(documento_.get());
         if (documento_->rowCount() > 0) tabla_->setCurrentIndex(documento_->index(0, 0));
         tabla_->setFocus();
-        estado_->setText(QStringLiteral("«%1»: %2 filas.")
-                             .arg(Nombre_Archivo(ruta))
-                             .arg(documento_->rowCount()));
+        // What the batch program would say of the header on its standard error.
+        QString estado =
+            QStringLiteral("«%1»: %2 filas.").arg(Nombre_Archivo(ruta)).arg(documento_->rowCount());
+        for (const std::string& aviso : documento_->Columnas().Motor().avisos)
+            estado += u' ' + Con_Mayuscula(QString::fromStdString(aviso)) + u'.';
+        estado_->setText(estado);
         Marca("totales");
     } else {
         nuevo_.reset();

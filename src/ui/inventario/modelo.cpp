@@ -101,20 +101,19 @@ QString Texto(const std::string& texto) {
     return QString::fromStdString(texto);
 }
 
-const QIcon& Icono_Error() {
-    static const QIcon icono = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    return icono;
+QIcon Icono(QStyle::StandardPixmap cual) {
+    return QApplication::style()->standardIcon(cual);
 }
 
-// The background of a cell with an error: the palette's base turned towards red, so the text's
-// own colour stays legible on light and dark themes alike.
-QColor Fondo_Error() {
+// The background of a marked cell: the palette's base turned towards the mark's colour (red for
+// an error, amber for a warning), so the text's own colour stays legible on light and dark
+// themes alike.
+QColor Fondo_Marcado(const QColor& marca) {
     const QColor base = QGuiApplication::palette().color(QPalette::Base);
-    const QColor rojo(0xE0, 0x30, 0x30);
     constexpr double Peso = 0.35;
-    return QColor::fromRgbF(static_cast<float>(base.redF() * (1 - Peso) + rojo.redF() * Peso),
-                            static_cast<float>(base.greenF() * (1 - Peso) + rojo.greenF() * Peso),
-                            static_cast<float>(base.blueF() * (1 - Peso) + rojo.blueF() * Peso));
+    return QColor::fromRgbF(static_cast<float>(base.redF() * (1 - Peso) + marca.redF() * Peso),
+                            static_cast<float>(base.greenF() * (1 - Peso) + marca.greenF() * Peso),
+                            static_cast<float>(base.blueF() * (1 - Peso) + marca.blueF() * Peso));
 }
 
 // A cell of a block copied to the clipboard, quoted as spreadsheets quote it when it holds a
@@ -221,21 +220,27 @@ QVariant Modelo_Inventario::data(const QModelIndex& indice, int papel) const {
     }
     const Resultado& resultado = Resultado_De(indice.row());
     const std::string& texto = resultado.textos[columna - columnas_.Entradas()];
-    const bool es_error = columna == columnas_.Columna_Error() && resultado.error;
+    // The error of a row that did not compute, or the warning of one that did but looks odd.
+    const bool es_error = columna == columnas_.De(lote::Resultado::Error) && resultado.error;
+    const bool es_aviso = columna == columnas_.De(lote::Resultado::Aviso) && !texto.empty();
+    const bool marcada = es_error || es_aviso;
     switch (papel) {
         case Qt::DisplayRole:
-            return es_error ? Texto(texto) : Texto(Resultado_Visible(texto, decimal_local_));
+            return numero ? Texto(Resultado_Visible(texto, decimal_local_)) : Texto(texto);
         case Qt::ToolTipRole:
-            if (es_error) return Texto(texto);
+            if (marcada) return Texto(texto);
             return {};
         case Qt::DecorationRole:
-            if (es_error) return Icono_Error();
+            if (es_error) return Icono(QStyle::SP_MessageBoxWarning);
+            if (es_aviso) return Icono(QStyle::SP_MessageBoxInformation);
             return {};
         case Qt::BackgroundRole:
-            if (es_error) return Fondo_Error();
+            if (es_error) return Fondo_Marcado(QColor(0xE0, 0x30, 0x30));
+            if (es_aviso) return Fondo_Marcado(QColor(0xE0, 0xA0, 0x00));
             return {};
         case Qt::AccessibleDescriptionRole:
             if (es_error) return QStringLiteral("Error de la fila");
+            if (es_aviso) return QStringLiteral("Aviso de la fila");
             return {};
         default:
             return {};
@@ -249,7 +254,9 @@ QVariant Modelo_Inventario::headerData(int seccion, Qt::Orientation orientacion,
             case Qt::DisplayRole:
                 return QString::number(Numero_Fila(seccion));
             case Qt::DecorationRole:
-                if (Estado(seccion) == Resumen::Estado::Error) return Icono_Error();
+                if (Estado(seccion) == Resumen::Estado::Error) {
+                    return Icono(QStyle::SP_MessageBoxWarning);
+                }
                 return {};
             case Qt::ToolTipRole:
                 return QStringLiteral("Fila %1 de la hoja (la cabecera es la fila %2)")
@@ -453,7 +460,7 @@ void Modelo_Inventario::sort(int columna, Qt::SortOrder sentido) {
         }
         Clave_Orden& clave = claves[r];
         if (lote::Recorta(texto).empty()) continue;
-        if (numero && c != columnas_.Columna_Error()) {
+        if (numero) {
             if (const auto valor = Numero_Con_Punto(texto, decimal)) {
                 clave.clase = Clave_Orden::Numero;
                 clave.numero = *valor;
