@@ -334,9 +334,11 @@ void frmInventario::Muestra(Modelo_Inventario* modelo) {
                                   this, &frmInventario::Actualiza_Acciones));
     deshacer_.addStack(modelo->Pila());
     deshacer_.setActiveStack(modelo->Bloqueado() ? nullptr : modelo->Pila());
-    aviso_->setVisible(!modelo->Valores().dat.has_value());
-    aviso_->setText(QStringLiteral("No se pueden calcular las filas: ") +
-                    QString::fromStdString(modelo->Valores().fallo));
+    const bool sin_ajustes = !modelo->Valores().dat.has_value();
+    aviso_->setText(sin_ajustes ? QStringLiteral("No se pueden calcular las filas: ") +
+                                      QString::fromStdString(modelo->Valores().fallo)
+                                : QString());
+    aviso_->setVisible(sin_ajustes);
     Ajusta_Columnas();
     Actualiza_Totales();
     Actualiza_Titulo();
