@@ -6,17 +6,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <fstream>
 #include <functional>
 
@@ -107,8 +111,16 @@ class Prueba_Ventana_Inventario : public QObject {
         programa_.reset();
     }
 
-    // An opening cancelled at once gives back the document shown before, with its edits.
+    // An opening cancelled at once, by the button or by Esc, gives back the document shown
+    // before, with its edits.
+    void apertura_cancelada_data() {
+        QTest::addColumn<bool>("con_escape");
+        prueba::Fila("el botón Cancelar", false);
+        prueba::Fila("Esc", true);
+    }
+
     void apertura_cancelada() {
+        QFETCH(bool, con_escape);
         const auto archivo = programa_->Ruta("grande.csv");
         {
             std::ofstream salida(archivo, std::ios::binary);
@@ -125,13 +137,37 @@ class Prueba_Ventana_Inventario : public QObject {
         ventana.Abre(Ruta_De_Texto(archivo));
         QVERIFY(descarta.Vista());
         QVERIFY(ventana.Ocupada());
-        ventana.findChild<QPushButton*>(QStringLiteral("cancelar"))->click();
+        // The window's shortcuts, Esc among them, answer while it is the active one, as it is
+        // again once the question has gone.
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        if (con_escape) {
+            QTest::keyClick(ventana.findChild<QTableView*>(QStringLiteral("tabla")),
+                            Qt::Key_Escape);
+        } else {
+            ventana.findChild<QPushButton*>(QStringLiteral("cancelar"))->click();
+        }
         QVERIFY(Espera_Tarea(ventana));
         QCOMPARE(ventana.Documento(), anterior);
         QCOMPARE(ventana.Documento()->rowCount(), 1);
         QCOMPARE(ventana.findChild<QTableView*>(QStringLiteral("tabla"))->model(), anterior);
         QVERIFY(
             ventana.findChild<QLabel*>(QStringLiteral("estado"))->text().contains(u"cancelada"));
+    }
+
+    // A file dropped on the window is opened.
+    void archivo_soltado() {
+        frmInventario ventana;
+        ventana.show();
+        QMimeData datos;
+        datos.setUrls({QUrl::fromLocalFile(Fuentes("docs/ejemplo.csv"))});
+        QDragEnterEvent entra(QPoint(10, 10), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(&ventana, &entra);
+        QVERIFY(entra.isAccepted());
+        QDropEvent suelta(QPointF(10, 10), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(&ventana, &suelta);
+        QVERIFY(QTest::qWaitFor([&] { return ventana.Documento()->rowCount() == 6; }, 20000));
+        QVERIFY(ventana.windowTitle().contains(QStringLiteral("ejemplo.csv")));
     }
 
     // An opening that fails says which file and why, in the window and in the log; the document
