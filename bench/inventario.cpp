@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
     const fs::path programa = carpeta / "programa" / "emisiones";
     fs::create_directories(programa.parent_path());
     fs::copy_file(argv[1], programa);
+    // The inventory window's module, which the program loads from beside itself.
+    fs::copy_file(fs::path(argv[1]).parent_path() / "emisiones-inventario.so",
+                  programa.parent_path() / "emisiones-inventario.so");
     fs::copy_file(dat, programa.parent_path() / "dat");
 
     struct Tamano {

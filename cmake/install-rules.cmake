@@ -12,6 +12,8 @@ include(GNUInstallDirs)
 # The program directory: the executable and, only when none is there yet, the settings file.
 set(EMISIONES_DIR_PROGRAMA "${CMAKE_INSTALL_LIBDIR}/emisiones")
 install(TARGETS emisiones RUNTIME DESTINATION "${EMISIONES_DIR_PROGRAMA}")
+# The inventory window's module, which the program loads from beside itself.
+install(TARGETS emisiones-inventario LIBRARY DESTINATION "${EMISIONES_DIR_PROGRAMA}")
 install(CODE "
     set(destino \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${EMISIONES_DIR_PROGRAMA}/dat\")
     if(NOT EXISTS \"\${destino}\")

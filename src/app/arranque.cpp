@@ -120,7 +120,7 @@ int Main(int& argc, char** argv) {
     const Argumentos argumentos = Lee_Argumentos(QCoreApplication::arguments());
     if (argumentos.inventario) {
         const auto inventario = Muestra_Inventario(argumentos);
-        return QApplication::exec();
+        return inventario ? QApplication::exec() : 1;
     }
     frmMenu menu;
     Enlaza_Inventario(menu);

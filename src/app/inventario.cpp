@@ -1,16 +1,77 @@
 #include "app/inventario.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
+#include <QMessageBox>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "lote/calculo.h"
-#include "ui/inventario/frmInventario.h"
+#include "app/arranque.h"
+#include "archivos/bitacora.h"
+#include "archivos/programa.h"
+#include "calc/numeros.h"
+#include "ui/inventario/modulo.h"
 #include "ui/wizard/frmMenu.h"
 
 namespace {
+
+// The inventory window's module, loaded the first time the window is asked for and kept for the
+// program's life; its entry points, or why there are none.
+struct Modulo {
+    inventario::Crea_Ventana crea = nullptr;
+    inventario::Abre_Archivo abre = nullptr;
+    inventario::Pon_Fuente pon_fuente = nullptr;
+    QString fallo;
+};
+
+const Modulo& Carga_Modulo() {
+    static const Modulo modulo = [] {
+        Modulo cargado;
+        QLibrary biblioteca(QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QString::fromLatin1(inventario::Nombre_Modulo)));
+        if (!biblioteca.load()) {
+            cargado.fallo = biblioteca.errorString();
+            return cargado;
+        }
+        cargado.crea = reinterpret_cast<inventario::Crea_Ventana>(
+            biblioteca.resolve(inventario::Nombre_Crea_Ventana));
+        cargado.abre = reinterpret_cast<inventario::Abre_Archivo>(
+            biblioteca.resolve(inventario::Nombre_Abre_Archivo));
+        cargado.pon_fuente = reinterpret_cast<inventario::Pon_Fuente>(
+            biblioteca.resolve(inventario::Nombre_Pon_Fuente));
+        if (!cargado.crea || !cargado.abre || !cargado.pon_fuente) {
+            cargado.fallo = biblioteca.errorString();
+            cargado.crea = nullptr;
+        }
+        return cargado;
+    }();
+    return modulo;
+}
+
+// The inventory window from its module; none, with the reason said to the user and logged,
+// when the module cannot be loaded.
+std::unique_ptr<QWidget> Crea_Ventana(bool termina_al_cerrar) {
+    const Modulo& modulo = Carga_Modulo();
+    if (!modulo.crea) {
+        const QString mensaje =
+            QStringLiteral(
+                "No se puede abrir la ventana del inventario: falta «%1» junto al "
+                "programa o no se puede cargar (%2).")
+                .arg(QString::fromLatin1(inventario::Nombre_Modulo), modulo.fallo);
+        Escribe_Error("Abre_Inventario" + mensaje.toStdString());
+        QMessageBox::warning(nullptr, QStringLiteral("Inventario de emisiones"), mensaje);
+        return nullptr;
+    }
+    inventario::Arranque arranque;
+    arranque.directorio = Directorio_Programa();
+    arranque.formato = Formato_Actual();
+    arranque.regional = Parte_Regional_De_Qt;
+    arranque.termina_al_cerrar = termina_al_cerrar;
+    return std::unique_ptr<QWidget>(modulo.crea(arranque));
+}
 
 // The wizard's companion: the inventory window it opened, and the question on that window's
 // edits when the wizard closes.
@@ -37,21 +98,22 @@ class Enlace_Inventario : public QObject {
 
   private:
     void Abre(const frmMenu::Fuente_Asistente& fuente) {
-        if (!ventana_) ventana_ = std::make_unique<inventario::frmInventario>();
+        if (!ventana_) ventana_ = Crea_Ventana(false);
+        if (!ventana_) return;
         ventana_->show();
         ventana_->raise();
         ventana_->activateWindow();
         auto texto = [](const QString& valor) { return valor.toStdString(); };
-        ventana_->Agrega_Fuente({{lote::Columna::Ruta, texto(fuente.ruta)},
-                                 {lote::Columna::Concentracion, texto(fuente.concentracion)},
-                                 {lote::Columna::Gas, texto(fuente.gas)},
-                                 {lote::Columna::Velocidad, texto(fuente.velocidad)},
-                                 {lote::Columna::Diametro, texto(fuente.diametro)},
-                                 {lote::Columna::Horas, texto(fuente.horas)}});
+        Carga_Modulo().pon_fuente(ventana_.get(), {{"ruta", texto(fuente.ruta)},
+                                                   {"concentracion", texto(fuente.concentracion)},
+                                                   {"gas", texto(fuente.gas)},
+                                                   {"velocidad", texto(fuente.velocidad)},
+                                                   {"diametro", texto(fuente.diametro)},
+                                                   {"horas", texto(fuente.horas)}});
     }
 
     frmMenu& menu_;
-    std::unique_ptr<inventario::frmInventario> ventana_;
+    std::unique_ptr<QWidget> ventana_;
 };
 
 }  // namespace
@@ -76,10 +138,10 @@ Argumentos Lee_Argumentos(const QStringList& argumentos) {
 }
 
 std::unique_ptr<QWidget> Muestra_Inventario(const Argumentos& argumentos) {
-    auto ventana = std::make_unique<inventario::frmInventario>();
-    ventana->Termina_Al_Cerrar(true);
+    std::unique_ptr<QWidget> ventana = Crea_Ventana(true);
+    if (!ventana) return nullptr;
     ventana->show();
-    if (!argumentos.archivo.isEmpty()) ventana->Abre(argumentos.archivo);
+    if (!argumentos.archivo.isEmpty()) Carga_Modulo().abre(ventana.get(), argumentos.archivo);
     return ventana;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The inventory window from start-up: the program's own arguments, the window as the program's
-// only one, and the wizard's Alt+I. Nothing of the inventory is made while the wizard runs
-// alone: the window is made the first time Alt+I asks for it.
+// only one, and the wizard's Alt+I. Nothing of the inventory is loaded or made while the wizard
+// runs alone: the window's module (ui/inventario/modulo.h) is loaded, and the window made, the
+// first time Alt+I asks for it.
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ struct Argumentos {
 Argumentos Lee_Argumentos(const QStringList& argumentos);
 
 // The inventory window as the program's only window, with the file given opened; closing it
-// ends the program.
+// ends the program. Nothing when its module cannot be loaded (the user has been told why).
 std::unique_ptr<QWidget> Muestra_Inventario(const Argumentos& argumentos);
 
 // Alt+I in the wizard shows the inventory window, made on its first use, with the wizard's

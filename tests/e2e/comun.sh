@@ -5,7 +5,8 @@
 #   e2e_necesita HERRAMIENTA...     skips the test (exit 77) when a command is missing
 #   e2e_inicia_x                    Xvfb on a free display plus openbox; exports DISPLAY
 #                                   (E2E_PANTALLA: the screen, 1024x768x24 unless given)
-#   e2e_programa_nuevo EXE [DAT]    fresh folder with the program (and the settings file)
+#   e2e_programa_nuevo EXE [DAT]    fresh folder with the program, its inventory module (and the
+#                                   settings file)
 #   e2e_arranca                     starts the program of that folder; sets E2E_PID
 #                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind;
 #                                   E2E_ARGUMENTOS: an array of arguments to give it)
@@ -125,6 +126,11 @@ e2e_programa_nuevo() {
     mkdir -p "$E2E_PROGRAMA"
     cp "$1" "$E2E_PROGRAMA/" || e2e_falla "no se copió $1"
     E2E_EJECUTABLE="$E2E_PROGRAMA/$(basename "$1")"
+    # The inventory window's module, which the program loads from beside itself.
+    local modulo
+    for modulo in "$(dirname "$1")"/emisiones-inventario.so "$(dirname "$1")"/emisiones-inventario.dll; do
+        if [ -f "$modulo" ]; then cp "$modulo" "$E2E_PROGRAMA/"; fi
+    done
     if [ $# -ge 2 ] && [ -n "$2" ]; then cp "$2" "$E2E_PROGRAMA/dat"; fi
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The inventory window in the real program under Xvfb with openbox, driven from the keyboard as a
-# user in a Spanish region (decimal comma): the guide's sample opened from the command line, a
+# user in a Spanish region (decimal comma): the wizard alone loads nothing of it, Alt+I does; the
+# guide's sample opened from the command line, a
 # cell edited, a block pasted from the clipboard, the totals copied out of their pane, the
 # document saved as XLSX and read back by openpyxl against the batch program's workbook of the
 # same rows; the question on closing with unsaved edits (Cancelar keeps the window, Descartar
@@ -45,6 +46,28 @@ titulo() {
 titulo_es() {
     [ "$(titulo)" = "$1" ]
 }
+
+# The wizard started alone has loaded nothing of the inventory: not its module, not the
+# spreadsheet library the batch engine writes with. Alt+I loads them and shows the window.
+cargado() {
+    grep -qE "$1" "/proc/$E2E_PID/maps"
+}
+e2e_arranca
+e2e_espera_ventana "Unidades de Concentracion"
+if cargado 'emisiones-inventario|libxlsxwriter'; then
+    e2e_falla "el asistente solo ya cargó el inventario: $(grep -E 'inventario|xlsx' "/proc/$E2E_PID/maps" | head -3)"
+fi
+e2e_tecla alt+i
+e2e_espera_ventana "Inventario de emisiones"
+cargado 'emisiones-inventario' || e2e_falla "Alt+I no cargó el módulo del inventario"
+# The wizard's source is a new row, an edit not saved: the close asks, and Descartar gives it up.
+e2e_cierra
+e2e_espera_ventana "^Inventario de emisiones$"
+e2e_tecla alt+d
+# The window manager need not give the wizard the keyboard back; the close activates it.
+E2E_FOCO=0 e2e_espera_ventana "Unidades de Concentracion"
+e2e_cierra
+e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el asistente no terminó"
 
 E2E_ARGUMENTOS=("$DATOS/ejemplo.csv")
 e2e_arranca

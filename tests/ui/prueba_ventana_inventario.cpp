@@ -76,14 +76,14 @@ bool Espera_Tarea(frmInventario& ventana) {
     return QTest::qWaitFor([&] { return !ventana.Ocupada(); }, 60000);
 }
 
-int Columna(const inventario::Modelo_Inventario& modelo, const QString& nombre) {
+int Columna(const QAbstractItemModel& modelo, const QString& nombre) {
     for (int c = 0; c < modelo.columnCount(); ++c) {
         if (modelo.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == nombre) return c;
     }
     return -1;
 }
 
-QString Celda(const inventario::Modelo_Inventario& modelo, int fila, const QString& columna) {
+QString Celda(const QAbstractItemModel& modelo, int fila, const QString& columna) {
     return modelo.data(modelo.index(fila, Columna(modelo, columna)), Qt::DisplayRole).toString();
 }
 
@@ -205,8 +205,9 @@ class Prueba_Ventana_Inventario : public QObject {
         QVERIFY2(registro.find(motivo.toStdString()) != std::string::npos, registro.c_str());
     }
 
-    // Alt+I in the wizard: the window opens with the wizard's source in a new row, computed as
-    // the wizard computes it; a row at other conditions leaves the wizard's own figures alone.
+    // Alt+I in the wizard: the window, loaded from its module, opens with the wizard's source in
+    // a new row, computed as the wizard computes it; a row at other conditions leaves the
+    // wizard's own figures alone.
     void alt_i_del_asistente() {
         Carga_Valores_Iniciales();
         const double volumen = VolumenMolar;
@@ -223,12 +224,15 @@ class Prueba_Ventana_Inventario : public QObject {
         Escribe(&menu, QStringLiteral("txtCantid(3)"), QStringLiteral("8760"));
         QTest::keyClick(&menu, Qt::Key_I, Qt::AltModifier);
 
-        frmInventario* ventana = nullptr;
+        // The window comes from the program's module, with classes of its own: it is known by
+        // its name, and its table read through the model's own interface.
+        QWidget* ventana = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* v = qobject_cast<frmInventario*>(w)) ventana = v;
+            if (w->objectName() == u"frmInventario") ventana = w;
         }
         QVERIFY(ventana && ventana->isVisible());
-        auto* modelo = ventana->Documento();
+        QAbstractItemModel* modelo =
+            prueba::Control<QTableView>(ventana, QStringLiteral("tabla"))->model();
         QCOMPARE(modelo->rowCount(), 1);
         QCOMPARE(Celda(*modelo, 0, "ruta"), QStringLiteral("ppm"));
         QCOMPARE(Celda(*modelo, 0, "gas"), QStringLiteral("SO2"));
