@@ -8,8 +8,9 @@
 // is read; only the current row (and, for an .xlsx, its table of shared strings) is held. A
 // number cell gives the shortest text that reads back as the same double, with "." as the
 // decimal mark, so that the batch engine computes it as it would the same number in a CSV.
-// Gaps are empty fields; a row whose cells are all blank is left out, but counted, so that
-// Registro::fila is the row number the spreadsheet shows.
+// Gaps are empty fields, and a record is as wide as the widest before it (blank cells at the end
+// of a row are fields, as in a CSV saved from the sheet); a row whose cells are all blank is
+// left out, but counted, so that Registro::fila is the row number the spreadsheet shows.
 //
 // Reading runs on the caller's thread (the inventory window calls it off its GUI thread): the
 // receptor and the progress callback are called there, and the cancel flag may be set from any
@@ -42,6 +43,7 @@ struct Limites_Libro {
     std::uintmax_t bytes_miembro = std::uintmax_t{4} << 30;   // inflated size of one XML member
     std::uintmax_t bytes_textos = std::uintmax_t{512} << 20;  // an .xlsx's shared strings, held
     std::size_t bytes_celda = std::size_t{1} << 20;
+    std::size_t bytes_fila = std::size_t{16} << 20;
     std::size_t filas = 1048576;
     std::size_t columnas = 16384;
 };

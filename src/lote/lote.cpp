@@ -12,6 +12,7 @@
 
 #include "lote/calculo.h"
 #include "lote/celdas.h"
+#include "lote/hoja.h"
 #include "lote/salida.h"
 #include "settings/archivos.h"
 
@@ -362,6 +363,53 @@ void Lee_Entrada(Fuente& fuente, std::string_view primero, bool completo,
     lector->Termina();
 }
 
+// A workbook's form: its number cells come with "." and its texts as UTF-8; a CSV made of it
+// takes the form of a Spanish spreadsheet's (";", UTF-8 with its mark, and a decimal comma
+// that Ejecuta gives).
+constexpr Forma_Entrada Forma_Libro{Codificacion::Utf8_Bom, false, ';', '.'};
+constexpr char Decimal_Salida_Libro = ',';
+
+// The bytes of a workbook on standard input are held whole, since a zip archive is read from its
+// end; more than this is refused.
+constexpr std::size_t Limite_Libro_Entrada = std::size_t{1} << 30;
+
+// The first sheet of the workbook into the inventory. A header the inventory refuses names the
+// file; an empty sheet is said as such.
+void Lee_Libro_Entrada(Fuente& fuente, const Primer_Bloque& bloque, const Opciones& opciones,
+                       Inventario& inventario, Progreso& progreso) {
+    auto receptor = [&](const Registro& registro) {
+        if (inventario.Recibe(registro)) progreso.Cuenta(inventario.Cuenta().filas, 0);
+    };
+    Libro_Leido libro;
+    try {
+        if (opciones.entrada != "-") {
+            libro = Lee_Libro(opciones.entrada, receptor);
+        } else {
+            std::string bytes = bloque.bytes;
+            if (!bloque.completo) {
+                std::string trozo(Tamano_Bloque, '\0');
+                while (std::size_t leidos = fuente.Lee(trozo.data(), trozo.size())) {
+                    if (bytes.size() + leidos > Limite_Libro_Entrada) {
+                        throw Error_Libro("un libro por la entrada estándar pasa de " +
+                                          std::to_string(Limite_Libro_Entrada >> 20) +
+                                          " MB: dé el nombre de su archivo");
+                    }
+                    bytes.append(trozo.data(), leidos);
+                }
+            }
+            libro = Lee_Libro_Bytes(bytes, fuente.Nombre(), receptor);
+        }
+    } catch (const Error_Libro&) {
+        throw;
+    } catch (const Error_Entrada& fallo) {
+        throw Error_Entrada("primera hoja de " + fuente.Nombre() + ": " + fallo.what());
+    }
+    if (libro.registros == 0) {
+        throw Error_Entrada("la hoja «" + libro.hoja + "» de " + fuente.Nombre() +
+                            " está vacía: falta la cabecera");
+    }
+}
+
 // Writes the output out and, into a file, puts it in its place.
 void Termina_Salida(std::unique_ptr<Escritor> escritor, Temporal* temporal,
                     const std::filesystem::path& salida) {
@@ -406,19 +454,27 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
 
         const Primer_Bloque bloque = Lee_Primer_Bloque(fuente);
         std::string_view primero = bloque.bytes;
+        const bool libro = Es_Libro(opciones.entrada, primero);
         const Forma_Entrada entrada =
-            Reconoce_Entrada(primero, bloque.completo, opciones, fuente.Nombre());
+            libro ? Forma_Libro
+                  : Reconoce_Entrada(primero, bloque.completo, opciones, fuente.Nombre());
 
         std::unique_ptr<Escritor> escritor = Abre_Escritor(
             opciones, entrada, dat, temporal ? temporal->Ruta() : std::filesystem::path());
         Forma_Numeros forma;
         forma.decimal_entrada = entrada.decimal;
-        forma.decimal_salida = opciones.decimal_salida.value_or(entrada.decimal);
+        forma.decimal_salida =
+            opciones.decimal_salida.value_or(libro ? Decimal_Salida_Libro : entrada.decimal);
         forma.con_numeros = escritor->Quiere_Numeros();
 
         Inventario inventario(dat, forma, *escritor, errores);
-        Progreso progreso(errores, fuente.Tamano(), !opciones.silencioso);
-        Lee_Entrada(fuente, primero, bloque.completo, entrada, inventario, progreso);
+        // A workbook's rows are counted without a share of its size.
+        Progreso progreso(errores, libro ? std::nullopt : fuente.Tamano(), !opciones.silencioso);
+        if (libro) {
+            Lee_Libro_Entrada(fuente, bloque, opciones, inventario, progreso);
+        } else {
+            Lee_Entrada(fuente, primero, bloque.completo, entrada, inventario, progreso);
+        }
         progreso.Termina(inventario.Cuenta().filas);
 
         Termina_Salida(std::move(escritor), temporal ? &*temporal : nullptr, opciones.salida);
