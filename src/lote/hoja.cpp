@@ -54,7 +54,8 @@ std::string Megas(std::uintmax_t bytes) {
 
 }  // namespace
 
-Archivo::Archivo(zip_source_t* fuente, std::string nombre, const Opciones_Libro& opciones)
+Archivo::Archivo(zip_source_t* fuente, bool firma_zip, std::string nombre,
+                 const Opciones_Libro& opciones)
     : nombre_(std::move(nombre)), opciones_(opciones) {
     zip_error_t error;
     zip_error_init(&error);
@@ -63,7 +64,7 @@ Archivo::Archivo(zip_source_t* fuente, std::string nombre, const Opciones_Libro&
     zip_error_fini(&error);
     if (!zip_) {
         zip_source_free(fuente);
-        Falla(Motivo(codigo));
+        Falla(Motivo(codigo == ZIP_ER_NOZIP && firma_zip ? ZIP_ER_INCONS : codigo));
     }
 }
 
@@ -365,9 +366,10 @@ std::string Texto_Numero_Libro(std::string_view valor) {
             texto += cifras;
             texto.append(static_cast<std::size_t>(exponente + 1 - n), '0');
         } else {
-            texto += cifras.substr(0, static_cast<std::size_t>(exponente + 1));
+            const std::size_t enteras = static_cast<std::size_t>(exponente) + 1;
+            texto += cifras.substr(0, enteras);
             texto += '.';
-            texto += cifras.substr(static_cast<std::size_t>(exponente + 1));
+            texto += cifras.substr(enteras);
         }
         return texto;
     }
@@ -406,9 +408,10 @@ Formato_Libro Reconoce(hoja::Archivo& archivo) {
     archivo.Falla("es un archivo zip, pero no un libro .xlsx ni .ods");
 }
 
-Libro_Leido Lee_Archivo(zip_source_t* fuente, const std::string& nombre,
+Libro_Leido Lee_Archivo(zip_source_t* fuente, std::string_view primeros, const std::string& nombre,
                         const Receptor_Libro& receptor, const Opciones_Libro& opciones) {
-    hoja::Archivo archivo(fuente, nombre, opciones);
+    hoja::Archivo archivo(fuente, primeros.substr(0, Firma_Zip.size()) == Firma_Zip, nombre,
+                          opciones);
     Libro_Leido libro;
     libro.formato = Reconoce(archivo);
     hoja::Filas filas(archivo, receptor);
@@ -445,6 +448,9 @@ Libro_Leido Lee_Libro(const std::filesystem::path& ruta, const Receptor_Libro& r
         throw Error_Libro("no se puede leer " + nombre +
                           (hay ? ": no se puede abrir" : ": no existe"));
     }
+    std::array<char, 4> primeros{};
+    const std::size_t leidos = std::fread(primeros.data(), 1, primeros.size(), archivo);
+    std::rewind(archivo);
     zip_error_t fallo;
     zip_error_init(&fallo);
     // The source closes the file when it is freed.
@@ -454,7 +460,8 @@ Libro_Leido Lee_Libro(const std::filesystem::path& ruta, const Receptor_Libro& r
         std::fclose(archivo);
         throw std::bad_alloc();
     }
-    return Lee_Archivo(fuente, nombre, receptor, opciones);
+    return Lee_Archivo(fuente, std::string_view(primeros.data(), leidos), nombre, receptor,
+                       opciones);
 }
 
 Libro_Leido Lee_Libro_Bytes(std::string_view bytes, const std::string& nombre,
@@ -464,7 +471,7 @@ Libro_Leido Lee_Libro_Bytes(std::string_view bytes, const std::string& nombre,
     zip_source_t* fuente = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &fallo);
     zip_error_fini(&fallo);
     if (!fuente) throw std::bad_alloc();
-    return Lee_Archivo(fuente, nombre, receptor, opciones);
+    return Lee_Archivo(fuente, bytes, nombre, receptor, opciones);
 }
 
 }  // namespace lote

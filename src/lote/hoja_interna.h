@@ -20,8 +20,10 @@ namespace lote::hoja {
 // The archive, open for reading; every failure is an Error_Libro naming the file.
 class Archivo {
   public:
-    // Takes the source over, also when it throws.
-    Archivo(zip_source_t* fuente, std::string nombre, const Opciones_Libro& opciones);
+    // Takes the source over, also when it throws. `firma_zip`: the bytes begin as a zip's, so
+    // that an archive libzip cannot open is a damaged or cut one, not another kind of file.
+    Archivo(zip_source_t* fuente, bool firma_zip, std::string nombre,
+            const Opciones_Libro& opciones);
     ~Archivo();
     Archivo(const Archivo&) = delete;
     Archivo& operator=(const Archivo&) = delete;

@@ -262,40 +262,16 @@ class Hoja : public Lector_Xml {
   protected:
     void Abre(Nombre_Xml elemento, const XML_Char** atributos) override {
         const std::string_view nombre = elemento.local;
-        const Limites_Libro& limites = archivo_.Opciones().limites;
-        if (nombre == "sheetData") {
-            en_datos_ = true;
-        } else if (!en_datos_) {
-            return;
-        } else if (nombre == "row") {
-            std::uintmax_t numero = filas_.Numero() + 1;
-            if (auto r = Atributo(atributos, {}, "r")) {
-                auto dado = Entero_Atributo(*r, limites.filas + 1);
-                if (!dado || *dado == 0)
-                    archivo_.Falla("una fila de su hoja no tiene número válido");
-                if (*dado <= filas_.Numero()) {
-                    archivo_.Falla("las filas de su hoja no están en orden (fila " +
-                                   std::string(*r) + ")");
-                }
-                numero = *dado;
-            }
-            filas_.Empieza(numero);
-            en_fila_ = true;
-            columna_ = 0;
+        if (nombre == "sheetData") en_datos_ = true;
+        if (!en_datos_) return;
+        if (nombre == "row") {
+            Abre_Fila(atributos);
         } else if (nombre == "c" && en_fila_) {
-            if (auto r = Atributo(atributos, {}, "r")) {
-                if (auto columna = Columna_De(*r, limites.columnas + 1)) columna_ = *columna;
-            }
-            tipo_ = std::string(Atributo(atributos, {}, "t").value_or("n"));
-            texto_.clear();
-            en_celda_ = true;
-        } else if (!en_celda_) {
-            return;
-        } else if (nombre == "v") {
-            en_valor_ = true;
-        } else if (nombre == "rPh") {
+            Abre_Celda(atributos);
+        } else if (en_celda_ && nombre == "rPh") {
             ++fonetica_;
-        } else if (nombre == "t" && fonetica_ == 0 && tipo_ == "inlineStr") {
+        } else if (en_celda_ &&
+                   (nombre == "v" || (nombre == "t" && fonetica_ == 0 && tipo_ == "inlineStr"))) {
             en_valor_ = true;
         }
     }
@@ -332,6 +308,32 @@ class Hoja : public Lector_Xml {
     }
 
   private:
+    void Abre_Fila(const XML_Char** atributos) {
+        std::uintmax_t numero = filas_.Numero() + 1;
+        if (auto r = Atributo(atributos, {}, "r")) {
+            auto dado = Entero_Atributo(*r, archivo_.Opciones().limites.filas + 1);
+            if (!dado || *dado == 0) archivo_.Falla("una fila de su hoja no tiene número válido");
+            if (*dado <= filas_.Numero()) {
+                archivo_.Falla("las filas de su hoja no están en orden (fila " + std::string(*r) +
+                               ")");
+            }
+            numero = *dado;
+        }
+        filas_.Empieza(numero);
+        en_fila_ = true;
+        columna_ = 0;
+    }
+
+    void Abre_Celda(const XML_Char** atributos) {
+        if (auto r = Atributo(atributos, {}, "r")) {
+            auto columna = Columna_De(*r, archivo_.Opciones().limites.columnas + 1);
+            if (columna) columna_ = *columna;
+        }
+        tipo_ = std::string(Atributo(atributos, {}, "t").value_or("n"));
+        texto_.clear();
+        en_celda_ = true;
+    }
+
     // The cell's text: its shared or inline string, its number's text, its truth value as the
     // spreadsheet shows it in Spanish; a formula gives the value it last computed.
     std::string Texto_Celda() const {
