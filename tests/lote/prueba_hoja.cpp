@@ -3,8 +3,6 @@
 // cancellation; and emisiones-lote on workbooks, whose report equals the report of the same
 // data as a CSV, byte for byte, and whose failures are said in Spanish with exit status 2.
 
-#include <zip.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "libros_memoria.h"
 #include "lote/hoja.h"
 
 namespace {
@@ -36,73 +35,21 @@ bool Escribe(const QString& ruta, const QByteArray& bytes) {
            archivo.write(bytes) == bytes.size();
 }
 
-using Partes = std::vector<std::pair<std::string, std::string>>;
-
-// A zip archive of the parts, deflated, made in memory with libzip.
-QByteArray Zip(const Partes& partes) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* memoria = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(memoria);
-    zip_t* archivo = zip_open_from_source(memoria, ZIP_TRUNCATE, &error);
-    for (const auto& [nombre, texto] : partes) {
-        zip_source_t* parte = zip_source_buffer(archivo, texto.data(), texto.size(), 0);
-        zip_file_add(archivo, nombre.c_str(), parte, ZIP_FL_ENC_UTF_8);
-    }
-    zip_close(archivo);
-    QByteArray bytes;
-    zip_stat_t estado;
-    if (zip_source_stat(memoria, &estado) == 0 && zip_source_open(memoria) == 0) {
-        bytes.resize(static_cast<qsizetype>(estado.size));
-        zip_source_read(memoria, bytes.data(), estado.size);
-        zip_source_close(memoria);
-    }
-    zip_source_free(memoria);
-    zip_error_fini(&error);
-    return bytes;
+QByteArray Bytes(const std::string& texto) {
+    return QByteArray::fromStdString(texto);
 }
 
-const std::string Principal = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string Relaciones =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const std::string Paquete = "http://schemas.openxmlformats.org/package/2006/relationships";
+QByteArray Zip(const libros::Partes& partes) {
+    return Bytes(libros::Zip(partes));
+}
 
-// The smallest .xlsx around a sheet's <sheetData> contents (and shared strings' <sst> contents).
 QByteArray Xlsx(const std::string& datos, const std::string& textos = {},
                 const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>") {
-    Partes partes = {
-        {"[Content_Types].xml",
-         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<Relationships xmlns=\"" + Paquete +
-                            "\"><Relationship Id=\"rId1\" Type=\"" + Relaciones +
-                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<workbook xmlns=\"" + Principal + "\" xmlns:r=\"" + Relaciones +
-                                "\"><sheets>" + hojas + "</sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships xmlns=\"" + Paquete + "\"><Relationship Id=\"rId1\" Type=\"" + Relaciones +
-             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship " +
-             "Id=\"rId2\" Type=\"" + Relaciones +
-             "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml",
-         "<worksheet xmlns=\"" + Principal + "\"><sheetData>" + datos + "</sheetData></worksheet>"},
-    };
-    if (!textos.empty()) {
-        partes.emplace_back("xl/sharedStrings.xml",
-                            "<sst xmlns=\"" + Principal + "\">" + textos + "</sst>");
-    }
-    return Zip(partes);
+    return Bytes(libros::Xlsx(datos, textos, hojas));
 }
 
-// The smallest .ods around the contents of <office:spreadsheet>.
 QByteArray Ods(const std::string& hoja) {
-    return Zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                {"content.xml",
-                 "<office:document-content "
-                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                 "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-                 "<office:spreadsheet>" +
-                     hoja + "</office:spreadsheet></office:body></office:document-content>"}});
+    return Bytes(libros::Ods(hoja));
 }
 
 // A row of an ODS: cells of text.
