@@ -128,7 +128,8 @@ void Prepara_Aplicacion(CLI::App& app) {
 
 // The arguments and options, in the order the help lists them, each into its text.
 void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
-    app.add_option("ENTRADA", argumentos.entrada, "El CSV de entrada («-»: la entrada estándar)")
+    app.add_option("ENTRADA", argumentos.entrada,
+                   "El CSV, .xlsx u .ods de entrada («-»: la entrada estándar)")
         ->required()
         ->type_name("");
     app.add_option("-o,--salida", argumentos.salida,
