@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "archivos/archivos.h"
 #include "lote/calculo.h"
 #include "lote/celdas.h"
 #include "lote/hoja.h"
 #include "lote/salida.h"
-#include "settings/archivos.h"
 
 #ifndef EMISIONES_VERSION
 #define EMISIONES_VERSION "?"
