@@ -3,7 +3,8 @@
 # installs silently into a fresh Wine prefix, into "C:\José\Año\Emisiones"; the installed
 # emisiones-lote.exe, given the sample of the guide under "C:\José\Año\datos" by its Windows
 # name, writes exactly the bytes the Linux program writes (to a file there and to its standard
-# output), and a workbook there that openpyxl reads back with the same numbers.
+# output), and a workbook there that openpyxl reads back with the same numbers; the sample as
+# .xlsx and .ods there gives the same report.
 #
 #   lote_windows.sh BUILD_FOLDER      (the folder of `make windows`, with the installer in it)
 
@@ -84,4 +85,13 @@ for fila_csv, fila_hoja in zip(filas[1:], hoja[1:]):
 assert numeros >= 50, numeros
 print(f"lote_windows: {numeros} números de la hoja iguales a los del CSV")
 PY
+# Workbooks by their Windows names, in a folder whose name is not ASCII (opened by its wide name):
+# the same report as the sample's CSV.
+for libro in inventario.xlsx inventario.ods; do
+    cp "$FUENTE/tests/lote/datos/$libro" "$DATOS/$libro"
+    lote "C:\\José\\Año\\datos\\$libro" --codificacion-salida utf-8 \
+        -o 'C:\José\Año\datos\de_libro.csv' </dev/null ||
+        e2e_falla "$libro falló: $(cat "$E2E_CARPETA/errores.txt")"
+    cmp "$ESPERADO" "$DATOS/de_libro.csv" || e2e_falla "el informe de $libro no es el de la muestra"
+done
 echo "lote_windows: bien"
