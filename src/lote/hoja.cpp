@@ -102,8 +102,9 @@ namespace {
 // One member open for reading, in blocks, bounded.
 class Miembro {
   public:
-    Miembro(Archivo& archivo, std::uint64_t indice, std::string_view nombre, std::uintmax_t limite)
-        : archivo_(archivo), nombre_(nombre), limite_(limite) {
+    Miembro(Archivo& archivo, std::uint64_t indice, std::string_view nombre, std::uintmax_t limite,
+            bool con_avance)
+        : archivo_(archivo), nombre_(nombre), limite_(limite), con_avance_(con_avance) {
         if (archivo.Tamano(indice) > limite) Demasiado();
         archivo_zip_ = zip_fopen_index(archivo.Zip(), indice, 0);
         if (!archivo_zip_) archivo.Falla(Motivo(zip_error_code_zip(zip_get_error(archivo.Zip()))));
@@ -119,7 +120,7 @@ class Miembro {
             archivo_.Falla(Motivo(zip_error_code_zip(zip_file_get_error(archivo_zip_))));
         total_ += static_cast<std::uintmax_t>(leidos);
         if (total_ > limite_) Demasiado();
-        archivo_.Cuenta_Bytes(static_cast<std::uintmax_t>(leidos));
+        if (con_avance_) archivo_.Cuenta_Bytes(static_cast<std::uintmax_t>(leidos));
         return {trozo_.data(), static_cast<std::size_t>(leidos)};
     }
 
@@ -132,6 +133,7 @@ class Miembro {
     Archivo& archivo_;
     std::string_view nombre_;
     std::uintmax_t limite_;
+    bool con_avance_;
     std::uintmax_t total_ = 0;
     zip_file_t* archivo_zip_ = nullptr;
     std::vector<char> trozo_ = std::vector<char>(Tamano_Trozo);
@@ -144,7 +146,7 @@ std::string Archivo::Entero(std::uint64_t miembro, std::uintmax_t limite) {
     zip_stat_init(&estado);
     const char* nombre =
         zip_stat_index(zip_, miembro, 0, &estado) == 0 && estado.name ? estado.name : "";
-    Miembro lector(*this, miembro, nombre, limite);
+    Miembro lector(*this, miembro, nombre, limite, false);
     std::string texto;
     for (std::string_view trozo = lector.Lee(); !trozo.empty(); trozo = lector.Lee())
         texto += trozo;
@@ -226,8 +228,9 @@ void XMLCALL Lector_Xml::Al_Doctype(void* propio, const XML_Char*, const XML_Cha
     lector.Para();
 }
 
-bool Lector_Xml::Lee(std::uint64_t miembro, std::string_view nombre, std::uintmax_t limite) {
-    Miembro bloques(archivo_, miembro, nombre, limite);
+bool Lector_Xml::Lee(std::uint64_t miembro, std::string_view nombre, std::uintmax_t limite,
+                     bool con_avance) {
+    Miembro bloques(archivo_, miembro, nombre, limite, con_avance);
     for (;;) {
         const std::string_view trozo = bloques.Lee();
         if (archivo_.Cancelado()) return false;

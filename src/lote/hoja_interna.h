@@ -86,8 +86,10 @@ class Lector_Xml {
     Lector_Xml& operator=(const Lector_Xml&) = delete;
 
     // Parses the member `nombre` (for messages) through to its end, or until Para(); bounded by
-    // `limite` inflated bytes. False when the cancel flag stopped it.
-    bool Lee(std::uint64_t miembro, std::string_view nombre, std::uintmax_t limite);
+    // `limite` inflated bytes; `con_avance`: its bytes count in the progress (the members that
+    // Espera_Bytes announced). False when the cancel flag stopped it.
+    bool Lee(std::uint64_t miembro, std::string_view nombre, std::uintmax_t limite,
+             bool con_avance = false);
 
   protected:
     virtual void Abre(Nombre_Xml elemento, const XML_Char** atributos) = 0;

@@ -188,7 +188,7 @@ Leido Lee_Ods(Archivo& archivo, Filas& filas) {
     Contenido contenido(archivo, filas);
     Leido leido;
     leido.cancelado =
-        !contenido.Lee(*miembro, "content.xml", archivo.Opciones().limites.bytes_miembro) ||
+        !contenido.Lee(*miembro, "content.xml", archivo.Opciones().limites.bytes_miembro, true) ||
         contenido.cancelado;
     if (!contenido.hoja && !leido.cancelado) archivo.Falla("el libro no tiene hojas");
     leido.hoja = contenido.hoja.value_or("");

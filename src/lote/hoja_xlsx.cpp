@@ -408,12 +408,13 @@ Leido Lee_Xlsx(Archivo& archivo, Filas& filas) {
     Leido leido;
     leido.hoja = *hojas.nombre;
     Textos textos(archivo);
-    if (miembro_textos && !textos.Lee(*miembro_textos, parte_textos, limites.bytes_miembro)) {
+    if (miembro_textos && !textos.Lee(*miembro_textos, parte_textos, limites.bytes_miembro, true)) {
         leido.cancelado = true;
         return leido;
     }
     Hoja hoja(archivo, filas, textos.lista);
-    leido.cancelado = !hoja.Lee(*miembro_hoja, parte_hoja, limites.bytes_miembro) || hoja.cancelado;
+    leido.cancelado =
+        !hoja.Lee(*miembro_hoja, parte_hoja, limites.bytes_miembro, true) || hoja.cancelado;
     return leido;
 }
 

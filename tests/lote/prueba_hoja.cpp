@@ -316,10 +316,16 @@ class Prueba_Hoja : public QObject {
         QVERIFY2(reloj.elapsed() < 20000, qPrintable(QString::number(reloj.elapsed())));
     }
 
-    // The progress grows to its total; the cancel flag stops the reading after the record that
-    // set it.
+    // The progress grows to a total known from the start; the cancel flag stops the reading
+    // after the record that set it.
+    void avance_y_cancelacion_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::newRow("ods") << "celdas.ods";
+        QTest::newRow("xlsx con textos compartidos") << "celdas.lo.xlsx";
+    }
     void avance_y_cancelacion() {
-        const QByteArray libro = Lee_Archivo(Fuentes("tests/lote/datos/celdas.ods"));
+        QFETCH(QString, archivo);
+        const QByteArray libro = Lee_Archivo(Fuentes("tests/lote/datos/") + archivo);
         std::vector<std::pair<std::uintmax_t, std::uintmax_t>> avances;
         lote::Opciones_Libro opciones;
         opciones.avance = [&](std::uintmax_t hechos, std::uintmax_t total) {
@@ -328,7 +334,7 @@ class Prueba_Hoja : public QObject {
         QCOMPARE(Lee_Bytes(libro, opciones).error, QString());
         QVERIFY(!avances.empty());
         for (std::size_t i = 0; i < avances.size(); ++i) {
-            QVERIFY(avances[i].first <= avances[i].second);
+            QCOMPARE(avances[i].second, avances.front().second);
             if (i > 0) QVERIFY(avances[i].first >= avances[i - 1].first);
         }
         QVERIFY(avances.back().first > 0);
