@@ -47,6 +47,10 @@ std::string Motivo(int codigo) {
 
 constexpr std::size_t Tamano_Trozo = 1 << 16;
 
+constexpr std::string_view Firma_Zip = "PK\x03\x04";
+// A compound file: Excel 97-2003, or an encrypted Office Open XML workbook.
+constexpr std::string_view Firma_Ole = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
 // A size in MB, for the messages.
 std::string Megas(std::uintmax_t bytes) {
     return std::to_string(bytes >> 20) + " MB";
@@ -54,9 +58,15 @@ std::string Megas(std::uintmax_t bytes) {
 
 }  // namespace
 
-Archivo::Archivo(zip_source_t* fuente, bool firma_zip, std::string nombre,
+Archivo::Archivo(zip_source_t* fuente, std::string_view primeros, std::string nombre,
                  const Opciones_Libro& opciones)
     : nombre_(std::move(nombre)), opciones_(opciones) {
+    if (primeros.substr(0, Firma_Ole.size()) == Firma_Ole) {
+        zip_source_free(fuente);
+        Falla(
+            "es un libro de Excel 97-2003 (.xls) o un libro con contraseña; guárdelo como .xlsx "
+            "sin contraseña");
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_ = zip_open_from_source(fuente, ZIP_RDONLY | ZIP_CHECKCONS, &error);
@@ -64,6 +74,7 @@ Archivo::Archivo(zip_source_t* fuente, bool firma_zip, std::string nombre,
     zip_error_fini(&error);
     if (!zip_) {
         zip_source_free(fuente);
+        const bool firma_zip = primeros.substr(0, Firma_Zip.size()) == Firma_Zip;
         Falla(Motivo(codigo == ZIP_ER_NOZIP && firma_zip ? ZIP_ER_INCONS : codigo));
     }
 }
@@ -325,7 +336,7 @@ std::optional<std::uintmax_t> Entero_Atributo(std::string_view texto, std::uintm
     return valor;
 }
 
-std::string Texto_Numero_Libro(std::string_view valor) {
+std::string Texto_Numero_Libro(std::string_view valor, char decimal) {
     const auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!valor.empty() && blanco(valor.front()))
         valor.remove_prefix(1);
@@ -362,7 +373,8 @@ std::string Texto_Numero_Libro(std::string_view valor) {
     const auto n = static_cast<int>(cifras.size());
     if (exponente >= -6 && exponente <= 20) {
         if (exponente < 0) {
-            texto += "0.";
+            texto += '0';
+            texto += decimal;
             texto.append(static_cast<std::size_t>(-exponente - 1), '0');
             texto += cifras;
         } else if (exponente + 1 >= n) {
@@ -371,14 +383,14 @@ std::string Texto_Numero_Libro(std::string_view valor) {
         } else {
             const std::size_t enteras = static_cast<std::size_t>(exponente) + 1;
             texto += cifras.substr(0, enteras);
-            texto += '.';
+            texto += decimal;
             texto += cifras.substr(enteras);
         }
         return texto;
     }
     texto += cifras[0];
     if (n > 1) {
-        texto += '.';
+        texto += decimal;
         texto += cifras.substr(1);
     }
     texto += exponente < 0 ? "E-" : "E+";
@@ -391,8 +403,6 @@ std::string Texto_Numero_Libro(std::string_view valor) {
 }  // namespace hoja
 
 namespace {
-
-constexpr std::string_view Firma_Zip = "PK\x03\x04";
 
 // The format from the archive's contents: an OpenDocument names its type in "mimetype", an
 // Office Open XML workbook has its content types and the workbook part.
@@ -413,8 +423,7 @@ Formato_Libro Reconoce(hoja::Archivo& archivo) {
 
 Libro_Leido Lee_Archivo(zip_source_t* fuente, std::string_view primeros, const std::string& nombre,
                         const Receptor_Libro& receptor, const Opciones_Libro& opciones) {
-    hoja::Archivo archivo(fuente, primeros.substr(0, Firma_Zip.size()) == Firma_Zip, nombre,
-                          opciones);
+    hoja::Archivo archivo(fuente, primeros, nombre, opciones);
     Libro_Leido libro;
     libro.formato = Reconoce(archivo);
     hoja::Filas filas(archivo, receptor);
@@ -431,7 +440,8 @@ Libro_Leido Lee_Archivo(zip_source_t* fuente, std::string_view primeros, const s
 bool Es_Libro(const std::filesystem::path& ruta, std::string_view primeros_bytes) {
     const std::string extension = Minusculas(Texto_Ruta(ruta.extension()));
     return extension == ".xlsx" || extension == ".ods" ||
-           primeros_bytes.substr(0, Firma_Zip.size()) == Firma_Zip;
+           primeros_bytes.substr(0, hoja::Firma_Zip.size()) == hoja::Firma_Zip ||
+           primeros_bytes.substr(0, hoja::Firma_Ole.size()) == hoja::Firma_Ole;
 }
 
 Libro_Leido Lee_Libro(const std::filesystem::path& ruta, const Receptor_Libro& receptor,
@@ -451,7 +461,7 @@ Libro_Leido Lee_Libro(const std::filesystem::path& ruta, const Receptor_Libro& r
         throw Error_Libro("no se puede leer " + nombre +
                           (hay ? ": no se puede abrir" : ": no existe"));
     }
-    std::array<char, 4> primeros{};
+    std::array<char, 8> primeros{};
     const std::size_t leidos = std::fread(primeros.data(), 1, primeros.size(), archivo);
     std::rewind(archivo);
     zip_error_t fallo;

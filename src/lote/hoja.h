@@ -7,7 +7,8 @@
 // each block as it comes, and every row of the sheet becomes a Registro as soon as its end tag
 // is read; only the current row (and, for an .xlsx, its table of shared strings) is held. A
 // number cell gives the shortest text that reads back as the same double, with "." as the
-// decimal mark, so that the batch engine computes it as it would the same number in a CSV.
+// decimal mark (or ",", when asked), so that the batch engine computes it as it would the same
+// number in a CSV.
 // Gaps are empty fields, and a record is as wide as the widest before it (blank cells at the end
 // of a row are fields, as in a CSV saved from the sheet); a row whose cells are all blank is
 // left out, but counted, so that Registro::fila is the row number the spreadsheet shows.
@@ -55,6 +56,7 @@ using Receptor_Libro = std::function<void(const Registro&)>;
 using Avance_Libro = std::function<void(std::uintmax_t hechos, std::uintmax_t total)>;
 
 struct Opciones_Libro {
+    char decimal = '.';                          // of the texts of number cells: '.' or ','
     Avance_Libro avance;                         // may be empty
     const std::atomic<bool>* cancela = nullptr;  // when it becomes true, reading stops soon
     Limites_Libro limites;
@@ -68,7 +70,8 @@ struct Libro_Leido {
 };
 
 // True when the name ends in .xlsx or .ods (in any case), or the first bytes are a zip
-// archive's.
+// archive's, or those of an Excel 97-2003 or password-protected workbook (which the reader
+// refuses, saying so).
 bool Es_Libro(const std::filesystem::path& ruta, std::string_view primeros_bytes = {});
 
 // Reads the first sheet of the workbook at `ruta`, handing each row that is not blank to

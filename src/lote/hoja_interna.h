@@ -20,9 +20,9 @@ namespace lote::hoja {
 // The archive, open for reading; every failure is an Error_Libro naming the file.
 class Archivo {
   public:
-    // Takes the source over, also when it throws. `firma_zip`: the bytes begin as a zip's, so
-    // that an archive libzip cannot open is a damaged or cut one, not another kind of file.
-    Archivo(zip_source_t* fuente, bool firma_zip, std::string nombre,
+    // Takes the source over, also when it throws. `primeros`: the first bytes of the file, which
+    // tell a damaged zip from another kind of file.
+    Archivo(zip_source_t* fuente, std::string_view primeros, std::string nombre,
             const Opciones_Libro& opciones);
     ~Archivo();
     Archivo(const Archivo&) = delete;
@@ -143,10 +143,10 @@ class Filas {
     std::size_t registros_ = 0;
 };
 
-// The shortest text, with "." as the decimal mark, that reads back as the double the cell's
-// value gives; "E" and a two-digit exponent outside 1e-6..1e21. A value that is not a finite
-// number comes back trimmed as it was.
-std::string Texto_Numero_Libro(std::string_view valor);
+// The shortest text, with "." as the decimal mark (or `decimal`), that reads back as the double
+// the cell's value gives; "E" and a two-digit exponent outside 1e-6..1e21. A value that is not a
+// finite number comes back trimmed as it was.
+std::string Texto_Numero_Libro(std::string_view valor, char decimal = '.');
 
 // A count or position from an attribute ("3"), no more than `tope`; nothing when it is not one.
 std::optional<std::uintmax_t> Entero_Atributo(std::string_view texto, std::uintmax_t tope);

@@ -84,8 +84,10 @@ class Contenido : public Lector_Xml {
         } else if (en_celda_) {
             en_celda_ = false;
             if (!cubierta_) {
-                filas_.Celda(columna_, numero_ ? Texto_Numero_Libro(*numero_) : texto_,
-                             veces_celda_);
+                filas_.Celda(
+                    columna_,
+                    numero_ ? Texto_Numero_Libro(*numero_, archivo_.Opciones().decimal) : texto_,
+                    veces_celda_);
             }
             columna_ = std::min(columna_ + veces_celda_, archivo_.Opciones().limites.columnas + 1);
         } else if (elemento.Es(Table, "table-row") && en_fila_) {

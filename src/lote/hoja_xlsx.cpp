@@ -353,7 +353,7 @@ class Hoja : public Lector_Xml {
             return texto_;
         }
         if (tipo_ == "e" || tipo_ == "d") return texto_;
-        return Texto_Numero_Libro(texto_);
+        return Texto_Numero_Libro(texto_, archivo_.Opciones().decimal);
     }
 
     Filas& filas_;

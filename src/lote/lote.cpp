@@ -363,10 +363,13 @@ void Lee_Entrada(Fuente& fuente, std::string_view primero, bool completo,
     lector->Termina();
 }
 
-// A workbook's form: its number cells come with "." and its texts as UTF-8; a CSV made of it
-// takes the form of a Spanish spreadsheet's (";", UTF-8 with its mark, and a decimal comma
-// that Ejecuta gives).
-constexpr Forma_Entrada Forma_Libro{Codificacion::Utf8_Bom, false, ';', '.'};
+// A workbook's form: its texts are UTF-8, and its number cells come with "." or with the
+// decimal mark --decimal gives (which numbers kept as text, "12,5", also use); a CSV made of it
+// takes the form of a Spanish spreadsheet's (";", UTF-8 with its mark, and a decimal comma that
+// Ejecuta gives).
+Forma_Entrada Forma_Libro(const Opciones& opciones) {
+    return {Codificacion::Utf8_Bom, false, ';', opciones.decimal.value_or('.')};
+}
 constexpr char Decimal_Salida_Libro = ',';
 
 // The bytes of a workbook on standard input are held whole, since a zip archive is read from its
@@ -380,10 +383,12 @@ void Lee_Libro_Entrada(Fuente& fuente, const Primer_Bloque& bloque, const Opcion
     auto receptor = [&](const Registro& registro) {
         if (inventario.Recibe(registro)) progreso.Cuenta(inventario.Cuenta().filas, 0);
     };
+    Opciones_Libro lectura;
+    lectura.decimal = opciones.decimal.value_or('.');
     Libro_Leido libro;
     try {
         if (opciones.entrada != "-") {
-            libro = Lee_Libro(opciones.entrada, receptor);
+            libro = Lee_Libro(opciones.entrada, receptor, lectura);
         } else {
             std::string bytes = bloque.bytes;
             if (!bloque.completo) {
@@ -397,7 +402,7 @@ void Lee_Libro_Entrada(Fuente& fuente, const Primer_Bloque& bloque, const Opcion
                     bytes.append(trozo.data(), leidos);
                 }
             }
-            libro = Lee_Libro_Bytes(bytes, fuente.Nombre(), receptor);
+            libro = Lee_Libro_Bytes(bytes, fuente.Nombre(), receptor, lectura);
         }
     } catch (const Error_Libro&) {
         throw;
@@ -456,7 +461,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         std::string_view primero = bloque.bytes;
         const bool libro = Es_Libro(opciones.entrada, primero);
         const Forma_Entrada entrada =
-            libro ? Forma_Libro
+            libro ? Forma_Libro(opciones)
                   : Reconoce_Entrada(primero, bloque.completo, opciones, fuente.Nombre());
 
         std::unique_ptr<Escritor> escritor = Abre_Escritor(

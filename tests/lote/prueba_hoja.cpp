@@ -383,6 +383,46 @@ class Prueba_Hoja : public QObject {
         QCOMPARE(corrida.salida, sin_marca ? esperado : Bom + esperado);
     }
 
+    // Numbers kept as text with a decimal comma ("12,5") read as numbers with --decimal , (and
+    // the number cells with it): the report of the same row with a number cell.
+    void decimal_de_un_libro() {
+        auto fila = [](const char* velocidad) {
+            auto texto = [](const char* t) {
+                return std::string("<table:table-cell office:value-type=\"string\"><text:p>") + t +
+                       "</text:p></table:table-cell>";
+            };
+            auto numero = [](const char* v) {
+                return std::string(
+                           "<table:table-cell office:value-type=\"float\" office:value=\"") +
+                       v + "\"><text:p>x</text:p></table:table-cell>";
+            };
+            return "<table:table><table:table-row>" + texto("fuente") + texto("ruta") +
+                   texto("concentracion") + texto("gas") + texto("velocidad") + texto("diametro") +
+                   texto("horas") + "</table:table-row><table:table-row>" + texto("Caldera") +
+                   texto("ppm") + numero("100") + texto("SO2") +
+                   (velocidad[0] == '=' ? numero(velocidad + 1) : texto(velocidad)) +
+                   numero("1.2") + numero("8760") + "</table:table-row></table:table>";
+        };
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString con_numero = carpeta.filePath(QStringLiteral("numero.ods"));
+        const QString con_texto = carpeta.filePath(QStringLiteral("texto.ods"));
+        QVERIFY(Escribe(con_numero, Ods(fila("=12.5"))));
+        QVERIFY(Escribe(con_texto, Ods(fila("12,5"))));
+        const QStringList dat{QStringLiteral("--dat"), Fuentes("dat")};
+        const Corrida esperada = Ejecuta(QStringList{con_numero} + dat);
+        QCOMPARE(esperada.estado, 0);
+        QVERIFY(esperada.salida.contains("\nCaldera;ppm;100;SO2;12,5;1,2;8760;"));
+        const Corrida con_coma =
+            Ejecuta(QStringList{con_texto, QStringLiteral("--decimal"), QStringLiteral(",")} + dat);
+        QCOMPARE(con_coma.errores, QByteArray());
+        QCOMPARE(con_coma.salida, esperada.salida);
+        // Without it the text is the row's error, not a silent number.
+        const Corrida sin_coma = Ejecuta(QStringList{con_texto} + dat);
+        QCOMPARE(sin_coma.estado, 1);
+        QVERIFY2(sin_coma.salida.contains("velocidad «12,5»"), sin_coma.salida.constData());
+    }
+
     // A workbook that cannot be used: one line that names the file and the reason, exit 2, and
     // no report left behind.
     void libro_que_no_sirve_data() {
@@ -409,6 +449,10 @@ class Prueba_Hoja : public QObject {
             << Ods("<table:table>" + Fila_Ods({"fuente", "gas"}) + Fila_Ods({"Caldera", "SO2"}) +
                    "</table:table>")
             << "primera hoja de «%1»: falta la columna ruta en la cabecera";
+        QTest::newRow("Excel 97-2003, o con contraseña")
+            << "viejo.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0')
+            << "no se puede leer «%1»: es un libro de Excel 97-2003 (.xls) o un libro con "
+               "contraseña; guárdelo como .xlsx sin contraseña";
         QTest::newRow("hoja vacía") << "hoja_vacia.xlsx" << Xlsx("<row r=\"1\"/>")
                                     << "la hoja «Hoja1» de «%1» está vacía: falta la cabecera";
     }
