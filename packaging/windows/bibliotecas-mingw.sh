@@ -110,41 +110,37 @@ if grep -q '__MINGW32__' "$trabajo/libxlsxwriter/src/packager.c" "$trabajo/libxl
   exit 1
 fi
 
-# libxlsxwriter: its CMake build, static, against the zlib above, with its bundled minizip.
-cmake -G Ninja -S "$trabajo/libxlsxwriter" -B "$trabajo/obra-xlsx" \
-  -DCMAKE_TOOLCHAIN_FILE="$aqui/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$destino" -DCMAKE_FIND_ROOT_PATH="$destino" \
-  -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF \
-  -DZLIB_INCLUDE_DIR="$destino/include" -DZLIB_LIBRARY="$destino/lib/libz.a" \
-  >>"$registro" 2>&1 || falla
-cmake --build "$trabajo/obra-xlsx" >>"$registro" 2>&1 || falla
-cmake --install "$trabajo/obra-xlsx" >>"$registro" 2>&1 || falla
+# A library's CMake build, cross, static, installed into the prefix: con_cmake SOURCE OPTIONS...
+con_cmake() {
+  local fuente=$1 obra
+  shift
+  obra="$trabajo/obra-$(basename "$fuente")"
+  cmake -G Ninja -S "$fuente" -B "$obra" \
+    -DCMAKE_TOOLCHAIN_FILE="$aqui/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$destino" -DCMAKE_FIND_ROOT_PATH="$destino" -DBUILD_SHARED_LIBS=OFF \
+    "$@" >>"$registro" 2>&1 || falla
+  cmake --build "$obra" >>"$registro" 2>&1 || falla
+  cmake --install "$obra" >>"$registro" 2>&1 || falla
+}
+zlib_aqui=(-DZLIB_INCLUDE_DIR="$destino/include" -DZLIB_LIBRARY="$destino/lib/libz.a")
 
-# libzip: its CMake build, static, reading only: deflate through the zlib above, none of the
-# other compressions, no encryption, no tools.
-cmake -G Ninja -S "$trabajo/libzip" -B "$trabajo/obra-zip" \
-  -DCMAKE_TOOLCHAIN_FILE="$aqui/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$destino" -DCMAKE_FIND_ROOT_PATH="$destino" -DBUILD_SHARED_LIBS=OFF \
-  -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF \
-  -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
-  -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
-  -DZLIB_INCLUDE_DIR="$destino/include" -DZLIB_LIBRARY="$destino/lib/libz.a" \
-  >>"$registro" 2>&1 || falla
-cmake --build "$trabajo/obra-zip" >>"$registro" 2>&1 || falla
-cmake --install "$trabajo/obra-zip" >>"$registro" 2>&1 || falla
+# libxlsxwriter: against the zlib above, with its bundled minizip.
+con_cmake "$trabajo/libxlsxwriter" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+  -DUSE_SYSTEM_MINIZIP=OFF "${zlib_aqui[@]}"
 
-# expat: its CMake build (in the source's expat/ folder), static, the library alone (UTF-8 names
-# and texts, as on Linux), without DTD processing: the reader refuses any document type
-# declaration, and Debian's patches test XML_DTD as a number, which only its autotools build
-# defines.
-cmake -G Ninja -S "$trabajo/expat/expat" -B "$trabajo/obra-expat" \
-  -DCMAKE_TOOLCHAIN_FILE="$aqui/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$destino" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+# libzip, for reading only: deflate through the zlib above, none of the other compressions, no
+# encryption, no tools.
+con_cmake "$trabajo/libzip" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+  -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+  -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+  -DBUILD_DOC=OFF "${zlib_aqui[@]}"
+
+# expat (in the source's expat/ folder): the library alone, with UTF-8 names and texts as on
+# Linux, and without DTD processing: the reader refuses any document type declaration, and
+# Debian's patches test XML_DTD as a number, which only its autotools build defines.
+con_cmake "$trabajo/expat/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
   -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
-  -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF -DEXPAT_CHAR_TYPE=char -DEXPAT_DTD=OFF \
-  >>"$registro" 2>&1 || falla
-cmake --build "$trabajo/obra-expat" >>"$registro" 2>&1 || falla
-cmake --install "$trabajo/obra-expat" >>"$registro" 2>&1 || falla
+  -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF -DEXPAT_CHAR_TYPE=char -DEXPAT_DTD=OFF
 
 # CLI11, headers only, from the host package.
 cp -r /usr/include/CLI "$destino/include/"

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "corrida_lote.h"
 #include "libros_memoria.h"
 #include "lote/hoja.h"
 
@@ -93,29 +93,6 @@ Lectura Lee_Bytes(const QByteArray& bytes, const lote::Opciones_Libro& opciones 
         lectura.error = QString::fromUtf8(fallo.what());
     }
     return lectura;
-}
-
-struct Corrida {
-    int estado = -1;
-    QByteArray salida;
-    QByteArray errores;
-};
-
-Corrida Ejecuta(const QStringList& argumentos, const QByteArray& entrada = {}) {
-    QProcess proceso;
-    proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
-    Corrida corrida;
-    if (!proceso.waitForStarted()) return corrida;
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    if (!proceso.waitForFinished(120000)) return corrida;
-    corrida.salida = proceso.readAllStandardOutput();
-    corrida.errores = proceso.readAllStandardError();
-#ifdef Q_OS_WIN
-    corrida.errores.replace("\r\n", "\n");
-#endif
-    if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
-    return corrida;
 }
 
 const char* const Bom = "\xEF\xBB\xBF";
