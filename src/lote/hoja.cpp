@@ -165,10 +165,15 @@ std::string Archivo::Entero(std::uint64_t miembro, std::uintmax_t limite) {
 }
 
 Nombre_Xml Divide_Nombre(const XML_Char* nombre) {
-    std::string_view completo(nombre);
-    const std::size_t corte = completo.find('\x01');
-    if (corte == std::string_view::npos) return {{}, completo};
-    return {completo.substr(0, corte), completo.substr(corte + 1)};
+    // One pass: the separator, if any, and the end.
+    const XML_Char* corte = nullptr;
+    const XML_Char* fin = nombre;
+    for (; *fin != '\0'; ++fin) {
+        if (*fin == '\x01') corte = fin;
+    }
+    if (!corte) return {{}, std::string_view(nombre, static_cast<std::size_t>(fin - nombre))};
+    return {std::string_view(nombre, static_cast<std::size_t>(corte - nombre)),
+            std::string_view(corte + 1, static_cast<std::size_t>(fin - corte - 1))};
 }
 
 std::optional<std::string_view> Atributo(const XML_Char** atributos, std::string_view uri,
@@ -336,17 +341,19 @@ std::optional<std::uintmax_t> Entero_Atributo(std::string_view texto, std::uintm
     return valor;
 }
 
-std::string Texto_Numero_Libro(std::string_view valor, char decimal) {
+void Texto_Numero_Libro(std::string_view valor, char decimal, std::string& texto) {
     const auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!valor.empty() && blanco(valor.front()))
         valor.remove_prefix(1);
     while (!valor.empty() && blanco(valor.back()))
         valor.remove_suffix(1);
+    texto.clear();
     double numero = 0;
     const auto leido = std::from_chars(valor.data(), valor.data() + valor.size(), numero);
     if (leido.ec != std::errc() || leido.ptr != valor.data() + valor.size() ||
         !std::isfinite(numero)) {
-        return std::string(valor);
+        texto.assign(valor);
+        return;
     }
 
     // The shortest digits that read back as the number, and its decimal exponent.
@@ -355,49 +362,50 @@ std::string Texto_Numero_Libro(std::string_view valor, char decimal) {
                                        numero, std::chars_format::scientific);
     std::string_view forma(cientifico.data(),
                            static_cast<std::size_t>(escrito.ptr - cientifico.data()));
-    std::string texto;
     if (forma.front() == '-') {
         texto += '-';
         forma.remove_prefix(1);
     }
     const std::size_t e = forma.find('e');
-    std::string cifras;
+    std::array<char, 24> cifras{};
+    std::size_t n = 0;
     for (char c : forma.substr(0, e)) {
-        if (c != '.') cifras += c;
+        if (c != '.') cifras[n++] = c;
     }
     int exponente = 0;
     std::string_view potencia = forma.substr(e + 1);
     if (potencia.front() == '+') potencia.remove_prefix(1);
     std::from_chars(potencia.data(), potencia.data() + potencia.size(), exponente);
 
-    const auto n = static_cast<int>(cifras.size());
+    const std::string_view digitos(cifras.data(), n);
     if (exponente >= -6 && exponente <= 20) {
         if (exponente < 0) {
             texto += '0';
             texto += decimal;
             texto.append(static_cast<std::size_t>(-exponente - 1), '0');
-            texto += cifras;
-        } else if (exponente + 1 >= n) {
-            texto += cifras;
-            texto.append(static_cast<std::size_t>(exponente + 1 - n), '0');
-        } else {
-            const std::size_t enteras = static_cast<std::size_t>(exponente) + 1;
-            texto += cifras.substr(0, enteras);
-            texto += decimal;
-            texto += cifras.substr(enteras);
+            texto += digitos;
+            return;
         }
-        return texto;
+        const std::size_t enteras = static_cast<std::size_t>(exponente) + 1;
+        if (enteras >= n) {
+            texto += digitos;
+            texto.append(enteras - n, '0');
+        } else {
+            texto += digitos.substr(0, enteras);
+            texto += decimal;
+            texto += digitos.substr(enteras);
+        }
+        return;
     }
-    texto += cifras[0];
+    texto += digitos[0];
     if (n > 1) {
         texto += decimal;
-        texto += cifras.substr(1);
+        texto += digitos.substr(1);
     }
     texto += exponente < 0 ? "E-" : "E+";
     const int absoluto = exponente < 0 ? -exponente : exponente;
     if (absoluto < 10) texto += '0';
     texto += std::to_string(absoluto);
-    return texto;
 }
 
 }  // namespace hoja

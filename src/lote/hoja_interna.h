@@ -143,10 +143,10 @@ class Filas {
     std::size_t registros_ = 0;
 };
 
-// The shortest text, with "." as the decimal mark (or `decimal`), that reads back as the double
-// the cell's value gives; "E" and a two-digit exponent outside 1e-6..1e21. A value that is not a
-// finite number comes back trimmed as it was.
-std::string Texto_Numero_Libro(std::string_view valor, char decimal = '.');
+// Into `texto`, the shortest text with "." as the decimal mark (or `decimal`) that reads back as
+// the double the cell's value gives; "E" and a two-digit exponent outside 1e-6..1e21. A value
+// that is not a finite number comes back trimmed as it was.
+void Texto_Numero_Libro(std::string_view valor, char decimal, std::string& texto);
 
 // A count or position from an attribute ("3"), no more than `tope`; nothing when it is not one.
 std::optional<std::uintmax_t> Entero_Atributo(std::string_view texto, std::uintmax_t tope);

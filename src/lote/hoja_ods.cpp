@@ -84,10 +84,8 @@ class Contenido : public Lector_Xml {
         } else if (en_celda_) {
             en_celda_ = false;
             if (!cubierta_) {
-                filas_.Celda(
-                    columna_,
-                    numero_ ? Texto_Numero_Libro(*numero_, archivo_.Opciones().decimal) : texto_,
-                    veces_celda_);
+                if (numero_) Texto_Numero_Libro(*numero_, archivo_.Opciones().decimal, cifras_);
+                filas_.Celda(columna_, numero_ ? cifras_ : texto_, veces_celda_);
             }
             columna_ = std::min(columna_ + veces_celda_, archivo_.Opciones().limites.columnas + 1);
         } else if (elemento.Es(Table, "table-row") && en_fila_) {
@@ -166,6 +164,7 @@ class Contenido : public Lector_Xml {
     Filas& filas_;
     std::optional<std::string> numero_;  // office:value of a number cell
     std::string texto_;
+    std::string cifras_;  // a number cell's text
     std::size_t inicio_parrafo_ = 0;
     std::uintmax_t columna_ = 0;
     std::uintmax_t veces_fila_ = 1;

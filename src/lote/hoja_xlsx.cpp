@@ -335,8 +335,9 @@ class Hoja : public Lector_Xml {
     }
 
     // The cell's text: its shared or inline string, its number's text, its truth value as the
-    // spreadsheet shows it in Spanish; a formula gives the value it last computed.
-    std::string Texto_Celda() const {
+    // spreadsheet shows it in Spanish; a formula gives the value it last computed. It lives in
+    // the cell's own buffers until the next cell.
+    std::string_view Texto_Celda() {
         if (tipo_ == "s") {
             auto indice = Entero_Atributo(texto_, textos_.size());
             if (!indice || *indice >= textos_.size()) {
@@ -346,20 +347,26 @@ class Hoja : public Lector_Xml {
             }
             return textos_[*indice];
         }
-        if (tipo_ == "inlineStr" || tipo_ == "str") return Sin_Escapes(texto_);
+        if (tipo_ == "inlineStr" || tipo_ == "str") {
+            if (texto_.find("_x") == std::string::npos) return texto_;
+            limpio_ = Sin_Escapes(texto_);
+            return limpio_;
+        }
         if (tipo_ == "b") {
             if (texto_ == "1") return "VERDADERO";
             if (texto_ == "0") return "FALSO";
             return texto_;
         }
         if (tipo_ == "e" || tipo_ == "d") return texto_;
-        return Texto_Numero_Libro(texto_, archivo_.Opciones().decimal);
+        Texto_Numero_Libro(texto_, archivo_.Opciones().decimal, limpio_);
+        return limpio_;
     }
 
     Filas& filas_;
     const std::vector<std::string>& textos_;
     std::string tipo_;
     std::string texto_;
+    std::string limpio_;  // the cell's text when it is not texto_ as it stands
     std::uintmax_t columna_ = 0;
     int fonetica_ = 0;
     bool en_datos_ = false;
