@@ -144,13 +144,14 @@ class Progreso {
 
 // The decimal mark of the numbers of the first block: the mark that its numbers use without
 // doubt, by majority; with none, or a tie, the mark that goes with the separator.
-char Decimal_De(std::string_view bloque, bool completo, char separador, Codificacion codificacion) {
+char Decimal_De(std::string_view bloque, bool completo, char separador, Codificacion codificacion,
+                const Opciones_Calculo& calculo) {
     std::size_t comas = 0;
     std::size_t puntos = 0;
     std::optional<Columnas> columnas;
     Lector_Csv lector(separador, codificacion, [&](const Registro& registro) {
         if (!columnas) {
-            columnas = Columnas::De_Cabecera(registro.campos);
+            columnas = Columnas::De_Cabecera(registro.campos, calculo);
             return;
         }
         for (std::size_t i = 0; i < registro.campos.size() && i < columnas->campos; ++i) {
@@ -252,9 +253,9 @@ Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, const O
         throw Error_Entrada("la cabecera de " + nombre +
                             " no tiene «;» ni «,»: no se reconocen sus columnas");
     }
-    forma.decimal = opciones.decimal
-                        ? *opciones.decimal
-                        : Decimal_De(primero, completo, forma.separador, forma.codificacion);
+    forma.decimal = opciones.decimal ? *opciones.decimal
+                                     : Decimal_De(primero, completo, forma.separador,
+                                                  forma.codificacion, opciones.calculo);
     return forma;
 }
 
@@ -280,11 +281,13 @@ std::unique_ptr<Escritor> Abre_Escritor(const Opciones& opciones, const Forma_En
     }
 }
 
-// The rows so far: how many, how many with an error, and the first error's text.
+// The rows so far: how many, how many with an error or a warning, and the first of each.
 struct Recuento {
     std::size_t filas = 0;
     std::size_t con_error = 0;
     std::string primer_error;
+    std::size_t con_aviso = 0;
+    std::string primer_aviso;
 };
 
 // The records of the input as the reader completes them: the first, the header, finds the
@@ -292,9 +295,9 @@ struct Recuento {
 // buffers that every row reuses.
 class Inventario {
   public:
-    Inventario(const Valores_Dat& dat, const Forma_Numeros& forma, Escritor& escritor,
-               std::ostream& errores)
-        : dat_(dat), forma_(forma), escritor_(escritor), errores_(errores) {}
+    Inventario(const Valores_Dat& dat, const Opciones_Calculo& calculo, const Forma_Numeros& forma,
+               Escritor& escritor, std::ostream& errores)
+        : dat_(dat), calculo_(calculo), forma_(forma), escritor_(escritor), errores_(errores) {}
 
     // True for a row, false for the header.
     bool Recibe(const Registro& registro) {
@@ -306,8 +309,12 @@ class Inventario {
         escritor_.Fila(fila_);
         ++recuento_.filas;
         if (fila_.error) {
-            if (recuento_.con_error == 0) recuento_.primer_error = fila_.celdas.back().Texto();
+            if (recuento_.con_error == 0) recuento_.primer_error = fila_.Error();
             ++recuento_.con_error;
+        }
+        if (fila_.aviso) {
+            if (recuento_.con_aviso == 0) recuento_.primer_aviso = fila_.Aviso();
+            ++recuento_.con_aviso;
         }
         return true;
     }
@@ -318,22 +325,16 @@ class Inventario {
     // The output's header: the input's names but the results of an earlier run, then the
     // result names.
     void Cabecera(const Registro& registro) {
-        columnas_ = Columnas::De_Cabecera(registro.campos);
+        columnas_ = Columnas::De_Cabecera(registro.campos, calculo_);
         for (const auto& aviso : columnas_->avisos)
             errores_ << "emisiones-lote: " << aviso << "\n";
-        std::vector<std::string> nombres;
-        std::vector<Columna> tipos;
-        for (std::size_t i = 0; i < registro.campos.size(); ++i) {
-            if (columnas_->de_campo[i] == Columna::Resultado_Anterior) continue;
-            nombres.push_back(registro.campos[i]);
-            tipos.push_back(columnas_->de_campo[i]);
-        }
-        for (auto nombre : Nombres_Resultado)
-            nombres.emplace_back(nombre);
-        escritor_.Cabecera(nombres, tipos);
+        escritor_.Cabecera({Nombres_Salida(*columnas_, registro.campos),
+                            Unidades_Salida(*columnas_, forma_.decimal_salida),
+                            Datos_Referencia(*columnas_)});
     }
 
     const Valores_Dat& dat_;
+    const Opciones_Calculo& calculo_;
     const Forma_Numeros& forma_;
     Escritor& escritor_;
     std::ostream& errores_;
@@ -427,13 +428,25 @@ void Termina_Salida(std::unique_ptr<Escritor> escritor, Temporal* temporal,
     }
 }
 
-// The exit status of a run whose output is in place, and the line on its rows with errors.
+// The exit status of a run whose output is in place, and the line on its rows with errors and
+// with warnings.
 int Estado_Final(const Recuento& recuento, std::ostream& errores) {
-    if (recuento.con_error == 0) return Salida_Bien;
-    errores << "emisiones-lote: " << recuento.con_error << " de " << recuento.filas
-            << (recuento.filas == 1 ? " fila" : " filas")
-            << " con error; la primera: " << recuento.primer_error << "\n";
-    return Salida_Filas_Con_Error;
+    const char* filas = recuento.filas == 1 ? " fila" : " filas";
+    if (recuento.con_error > 0) {
+        errores << "emisiones-lote: " << recuento.con_error << " de " << recuento.filas << filas
+                << " con error; la primera: " << recuento.primer_error;
+        if (recuento.con_aviso > 0) {
+            errores << "; " << recuento.con_aviso << (recuento.con_aviso == 1 ? " fila" : " filas")
+                    << " con aviso";
+        }
+        errores << "\n";
+        return Salida_Filas_Con_Error;
+    }
+    if (recuento.con_aviso > 0) {
+        errores << "emisiones-lote: " << recuento.con_aviso << " de " << recuento.filas << filas
+                << " con aviso (se calcularon); el primero: " << recuento.primer_aviso << "\n";
+    }
+    return Salida_Bien;
 }
 
 }  // namespace
@@ -472,7 +485,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             opciones.decimal_salida.value_or(libro ? Decimal_Salida_Libro : entrada.decimal);
         forma.con_numeros = escritor->Quiere_Numeros();
 
-        Inventario inventario(dat, forma, *escritor, errores);
+        Inventario inventario(dat, opciones.calculo, forma, *escritor, errores);
         // A workbook's rows are counted without a share of its size.
         Progreso progreso(errores, libro ? std::nullopt : fuente.Tamano(), !opciones.silencioso);
         if (libro) {

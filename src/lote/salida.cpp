@@ -44,7 +44,8 @@ class Csv final : public Escritor {
         }
     }
 
-    void Cabecera(const std::vector<std::string>& nombres, const std::vector<Columna>&) override {
+    void Cabecera(const Cabecera_Salida& cabecera) override {
+        const std::vector<std::string>& nombres = cabecera.nombres;
         for (std::size_t i = 0; i < nombres.size(); ++i)
             Campo(nombres[i], i == 0);
         Fin_Linea();
@@ -152,7 +153,7 @@ class Csv final : public Escritor {
 
 // The header of a column in the workbook: its name with its unit.
 std::string Con_Unidad(const std::string& nombre, std::string_view unidad) {
-    if (unidad.empty() || Normaliza_Cabecera(nombre).con_unidad) return nombre;
+    if (unidad.empty()) return nombre;
     return nombre + " (" + std::string(unidad) + ")";
 }
 
@@ -168,9 +169,9 @@ class Xlsx final : public Escritor {
         negrita_ = workbook_add_format(libro_);
         format_set_bold(negrita_);
         hoja_ = workbook_add_worksheet(libro_, "Resultados");
-        auto* valores = workbook_add_worksheet(libro_, "Valores");
-        if (!hoja_ || !valores) throw Error_Entrada("no se puede crear la hoja de cálculo");
-        Escribe_Valores(valores, documento);
+        valores_ = workbook_add_worksheet(libro_, "Valores");
+        if (!hoja_ || !valores_) throw Error_Entrada("no se puede crear la hoja de cálculo");
+        Escribe_Valores(valores_, documento);
     }
 
     ~Xlsx() override {
@@ -183,19 +184,18 @@ class Xlsx final : public Escritor {
 
     bool Quiere_Numeros() const override { return true; }
 
-    void Cabecera(const std::vector<std::string>& nombres,
-                  const std::vector<Columna>& columnas) override {
-        for (std::size_t i = 0; i < nombres.size(); ++i) {
+    void Cabecera(const Cabecera_Salida& cabecera) override {
+        for (std::size_t i = 0; i < cabecera.nombres.size(); ++i) {
             std::string_view unidad;
-            if (i < columnas.size()) {
-                unidad = Unidad_Columna(columnas[i]);
-            } else {
-                unidad = Unidades_Resultado[i - columnas.size()];
-            }
+            if (i < cabecera.unidades.size()) unidad = cabecera.unidades[i];
             Revisa(worksheet_write_string(hoja_, 0, Columna_Xlsx(i),
-                                          Con_Unidad(nombres[i], unidad).c_str(), negrita_));
+                                          Con_Unidad(cabecera.nombres[i], unidad).c_str(),
+                                          negrita_));
         }
         fila_ = 1;
+        // The reference conditions of the run follow the settings values on the second sheet.
+        for (const Dato_Hoja& dato : cabecera.referencia)
+            Dato(valores_, fila_valores_, dato.clave, dato.texto, dato.numero);
     }
 
     void Fila(const Fila_Salida& fila) override {
@@ -238,22 +238,26 @@ class Xlsx final : public Escritor {
         }
     }
 
+    // A row of the second sheet: a name in bold, and its value as a number or as a text.
+    void Dato(lxw_worksheet* hoja, lxw_row_t& fila, const std::string& clave,
+              const std::string& como_texto, std::optional<double> valor) {
+        Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
+        if (valor) {
+            Revisa(worksheet_write_number(hoja, fila, 1, *valor, nullptr));
+        } else {
+            Revisa(worksheet_write_string(hoja, fila, 1, como_texto.c_str(), nullptr));
+        }
+        ++fila;
+    }
+
     void Escribe_Valores(lxw_worksheet* hoja, const Documento& documento) {
-        lxw_row_t fila = 0;
+        lxw_row_t& fila = fila_valores_;
         auto texto = [&](const std::string& clave, const std::string& valor) {
-            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
-            Revisa(worksheet_write_string(hoja, fila, 1, valor.c_str(), nullptr));
-            ++fila;
+            Dato(hoja, fila, clave, valor, std::nullopt);
         };
         auto numero = [&](const std::string& clave, const std::string& como_texto,
                           std::optional<double> valor) {
-            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
-            if (valor) {
-                Revisa(worksheet_write_number(hoja, fila, 1, *valor, nullptr));
-            } else {
-                Revisa(worksheet_write_string(hoja, fila, 1, como_texto.c_str(), nullptr));
-            }
-            ++fila;
+            Dato(hoja, fila, clave, como_texto, valor);
         };
         texto("programa", documento.version);
         texto("entrada", documento.entrada);
@@ -271,6 +275,8 @@ class Xlsx final : public Escritor {
     std::string ruta_;
     lxw_workbook* libro_ = nullptr;
     lxw_worksheet* hoja_ = nullptr;
+    lxw_worksheet* valores_ = nullptr;
+    lxw_row_t fila_valores_ = 0;
     lxw_format* negrita_ = nullptr;
     lxw_row_t fila_ = 0;
 };
