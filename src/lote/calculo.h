@@ -85,10 +85,10 @@ struct Valores_Dat {
 // spreadsheet, its number.
 struct Celda {
     std::string texto;
-    const std::string* de_entrada = nullptr;
+    const std::string_view* de_entrada = nullptr;
     std::optional<double> numero;
 
-    const std::string& Texto() const { return de_entrada ? *de_entrada : texto; }
+    std::string_view Texto() const { return de_entrada ? *de_entrada : std::string_view(texto); }
 };
 
 // The output row: the copied input cells, then the six result cells.
@@ -100,6 +100,9 @@ struct Fila_Salida {
 // How the row's numbers are read and written.
 struct Forma_Numeros {
     char decimal_entrada = '.';
+    // The input does not show its decimal mark (decimal_entrada is a guess): a number that
+    // reads with either mark ("1.500") is an error of its row, never a choice.
+    bool decimal_dudoso = false;
     char decimal_salida = '.';
     bool con_numeros = false;  // fill Celda::numero (the spreadsheet wants numbers)
 };

@@ -5,10 +5,11 @@
 // molar volume, the concentration in mg/m³, the mass in g, kg and t per year and the row's
 // error, as CSV or XLSX.
 //
-// Data flow: the input's bytes stream through a block buffer into libcsv (entrada), each record
-// becomes one output row (calculo, over the core in calc/ and settings/) and goes straight to
-// the writer (salida); nothing grows with the number of rows. The first block also decides the
-// encoding, the separator and the decimal mark.
+// Data flow: the input's bytes stream through the reader's buffer (entrada), which hands out each
+// record's fields as views into it; each record becomes one output row (calculo, over the core
+// in calc/ and settings/) and goes straight to the writer (salida); nothing grows with the
+// number of rows. The first block also decides the encoding, the separator, the header (after
+// any title lines) and the decimal mark.
 
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,7 @@ struct Opciones {
     std::optional<char> separador_salida;
     std::optional<char> decimal_salida;
     std::optional<Codificacion> codificacion_salida;
+    bool sustituir = false;  // a character the output's encoding lacks becomes "?"
     bool silencioso = false;
 };
 

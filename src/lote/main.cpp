@@ -94,6 +94,7 @@ struct Argumentos {
     std::string separador_salida;
     std::string decimal_salida;
     std::string codificacion_salida;
+    bool sustituir = false;
     bool silencioso = false;
 };
 
@@ -152,6 +153,8 @@ void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
     app.add_option("--codificacion-salida", argumentos.codificacion_salida,
                    "utf-8, utf-8-bom o windows-1252")
         ->type_name("COD");
+    app.add_flag("--sustituir", argumentos.sustituir,
+                 "Escribe «?» por un carácter que la codificación de salida no tiene");
     app.add_flag("-q,--silencioso", argumentos.silencioso, "Sin la línea de progreso");
 }
 
@@ -169,6 +172,7 @@ lote::Opciones Opciones_De(const Argumentos& argumentos) {
     opciones.decimal_salida = Caracter(argumentos.decimal_salida, "--decimal-salida", ",", ".");
     opciones.codificacion_salida =
         Codificacion(argumentos.codificacion_salida, "--codificacion-salida", true);
+    opciones.sustituir = argumentos.sustituir;
     opciones.silencioso = argumentos.silencioso;
     return opciones;
 }

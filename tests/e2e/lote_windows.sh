@@ -70,7 +70,7 @@ import openpyxl
 
 libro = openpyxl.load_workbook(sys.argv[1])
 hoja = [list(f) for f in libro["Resultados"].iter_rows(values_only=True)]
-with open(sys.argv[2], encoding="utf-8", newline="") as f:
+with open(sys.argv[2], encoding="utf-8-sig", newline="") as f:
     filas = list(csv.reader(f, delimiter=";"))
 assert len(hoja) == len(filas), (len(hoja), len(filas))
 numeros = 0

@@ -56,7 +56,7 @@ with tempfile.TemporaryDirectory() as carpeta:
         corrida = subprocess.run([*emulador, lote, *argumentos, "--dat", dat], capture_output=True)
         if corrida.returncode != 0:
             falla(f"{argumentos}: estado {corrida.returncode}: {corrida.stderr!r}")
-    filas = list(csv.reader(io.StringIO(corrida.stdout.decode("utf-8")), delimiter=";"))
+    filas = list(csv.reader(io.StringIO(corrida.stdout.decode("utf-8-sig")), delimiter=";"))
     if sorted(os.listdir(carpeta)) != ["dat", "informe.xlsx"]:
         falla(f"archivos junto al informe: {sorted(os.listdir(carpeta))}")
 

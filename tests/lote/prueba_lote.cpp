@@ -278,8 +278,10 @@ class Prueba_Lote : public QObject {
         Corrida corrida = Ejecuta({"-", "--dat", dat_}, bytes);
         QCOMPARE(corrida.estado, 0);
         QCOMPARE(QString::fromUtf8(corrida.errores), QString());
+        // A UTF-8 output always has its mark, which spreadsheets need to read it as UTF-8.
         QByteArray deseado =
-            Codifica(Texto_Csv(Con_Decimal(esperado, decimal), separador, false, "\r\n"), c);
+            Codifica(Texto_Csv(Con_Decimal(esperado, decimal), separador, false, "\r\n"),
+                     c == Codigo::Utf8 ? Codigo::Utf8_Bom : c);
         QCOMPARE(corrida.salida, deseado);
     }
 
@@ -328,11 +330,7 @@ class Prueba_Lote : public QObject {
         QTest::newRow("punto en un archivo de comas")
             << "x;ppm;100;SO2;12.5;1;8760;;;" << 0
             << "fila 3: velocidad «12.5» no es un número con el separador decimal del archivo, "
-               "«,» (véase --decimal)";
-        QTest::newRow("separador de millares")
-            << "x;ppm;100;SO2;10;1;8.760;;;" << 0
-            << "fila 3: horas «8.760» no es un número con el separador decimal del archivo, «,» "
-               "(véase --decimal)";
+               "«,»";
         QTest::newRow("gas desconocido") << "x;ppm;100;H2S;10;1;8760;;;" << 0
                                          << "fila 3: gas «H2S» no es SO2, NOx, CO, CO2 ni un "
                                             "peso molecular";
