@@ -162,10 +162,13 @@ build-windows: qt-windows
 windows: build-windows
 	cmake --build --preset windows --target paquete
 
+# The batch program's digits are compared with the Linux program's, which is built first.
 test-windows: windows
 	ctest --preset windows
 	bash tests/e2e/windows.sh build-windows
-	bash tests/e2e/lote_windows.sh build-windows
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev --target emisiones-lote
+	bash tests/e2e/lote_windows.sh build-windows build/bin/emisiones-lote
 
 clean:
 	rm -rf build build-asan build-release build-fuzz build-install build-windows

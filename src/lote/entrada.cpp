@@ -402,7 +402,8 @@ bool Lector_Csv::Entrega(std::size_t fin) {
                                      tramo.largo);
         if (blancos && !Recorta(campos[i]).empty()) blancos = false;
     }
-    if (registro_.campo_largo) {
+    if (!registro_.campo_largo && fin - inicio > Limite_Registro) registro_.fila_larga = true;
+    if (registro_.campo_largo || registro_.fila_larga) {
         campos.clear();
         return true;
     }

@@ -625,6 +625,10 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         // way (a full disk).
         errores << "emisiones-lote: " << Fallo_Escritura(opciones.salida, fallo) << "\n";
         return Salida_Fallo;
+    } catch (const Error_Hoja& fallo) {
+        errores << "emisiones-lote: no se puede escribir «" << Texto_Ruta(opciones.salida)
+                << "»: " << fallo.what() << "\n";
+        return Salida_Fallo;
     } catch (const std::exception& fallo) {
         errores << "emisiones-lote: " << fallo.what() << "\n";
         return Salida_Fallo;

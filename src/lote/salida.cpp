@@ -293,12 +293,12 @@ class Xlsx final : public Escritor {
             const Sin_Mensajes_De_La_Biblioteca callada;
             libro_ = workbook_new_opt(ruta_.c_str(), &opciones);
         }
-        if (!libro_) throw Error_Entrada("no se puede crear la hoja de cálculo");
+        if (!libro_) throw Error_Hoja("no se puede crear el libro");
         negrita_ = workbook_add_format(libro_);
         format_set_bold(negrita_);
         hoja_ = workbook_add_worksheet(libro_, "Resultados");
         valores_ = workbook_add_worksheet(libro_, "Valores");
-        if (!hoja_ || !valores_) throw Error_Entrada("no se puede crear la hoja de cálculo");
+        if (!hoja_ || !valores_) throw Error_Hoja("no se puede crear el libro");
         Escribe_Valores(valores_, documento);
     }
 
@@ -384,8 +384,7 @@ class Xlsx final : public Escritor {
 
     static void Revisa(lxw_error error) {
         if (error != LXW_NO_ERROR) {
-            throw Error_Entrada("no se puede escribir la hoja de cálculo: " +
-                                std::string(Fallo_Xlsx(error)));
+            throw Error_Hoja(std::string(Fallo_Xlsx(error)));
         }
     }
 

@@ -23,6 +23,12 @@ class Error_Caracter : public Error_Entrada {
     using Error_Entrada::Error_Entrada;
 };
 
+// A workbook that cannot be written; what() is why, in Spanish.
+class Error_Hoja : public Error_Entrada {
+  public:
+    using Error_Entrada::Error_Entrada;
+};
+
 class Escritor {
   public:
     virtual ~Escritor() = default;
