@@ -153,9 +153,68 @@ std::string Para_Mensaje(std::string con_punto) {
 
 }  // namespace
 
+namespace {
+
+// The usual number in one pass: a sign, digits with at most one mark, an exponent, and not
+// ambiguous; its one reading, with "." as the point, in place. False for any other text, which
+// the general reading below takes.
+bool Numero_Sencillo(std::string_view texto, Numero_Celda& numero) {
+    std::size_t i = 0;
+    const std::size_t n = texto.size();
+    if (i < n && (texto[i] == '+' || texto[i] == '-')) ++i;
+    std::size_t enteros = 0;
+    while (i < n && Es_Digito(texto[i])) {
+        ++i;
+        ++enteros;
+    }
+    std::size_t marca = std::string_view::npos;
+    std::size_t decimales = 0;
+    if (i < n && (texto[i] == ',' || texto[i] == '.')) {
+        marca = i++;
+        while (i < n && Es_Digito(texto[i])) {
+            ++i;
+            ++decimales;
+        }
+    }
+    if (enteros + decimales == 0) return false;
+    bool exponente = false;
+    if (i < n && (texto[i] == 'e' || texto[i] == 'E')) {
+        exponente = true;
+        ++i;
+        if (i < n && (texto[i] == '+' || texto[i] == '-')) ++i;
+        std::size_t cifras = 0;
+        while (i < n && Es_Digito(texto[i])) {
+            ++i;
+            ++cifras;
+        }
+        if (cifras == 0) return false;
+    }
+    if (i != n) return false;
+    const std::size_t inicio = (texto[0] == '+' || texto[0] == '-') ? 1 : 0;
+    if (marca != std::string_view::npos && !exponente && decimales == 3 && enteros >= 1 &&
+        enteros <= 3 && texto[inicio] != '0') {
+        return false;  // "1.500": two readings
+    }
+    numero.negativo = texto[0] == '-';
+    numero.texto.assign(texto);
+    std::string* lectura = &numero.con_punto;
+    if (marca != std::string_view::npos) {
+        numero.marca = texto[marca];
+        // With its one mark a thousands mark the text would need groups, and it has none: the
+        // mark is the decimal one.
+        if (numero.marca == ',') lectura = &numero.con_coma;
+    }
+    lectura->assign(texto);
+    if (marca != std::string_view::npos) (*lectura)[marca] = '.';
+    return true;
+}
+
+}  // namespace
+
 std::optional<Numero_Celda> Analiza_Numero(std::string_view celda) {
     std::string_view texto = Recorta(celda);
     Numero_Celda numero;
+    if (Numero_Sencillo(texto, numero)) return numero;
     std::string_view signo;
     std::string_view resto = texto;
     if (!resto.empty() && (resto[0] == '+' || resto[0] == '-')) {
@@ -216,7 +275,7 @@ std::optional<std::string> Con_Decimal(Numero_Celda& numero, char decimal, bool 
            "--decimal";
 }
 
-std::string Con_Punto(const Numero_Celda& numero) {
+const std::string& Con_Punto(const Numero_Celda& numero) {
     return numero.marca == ',' ? numero.con_coma : numero.con_punto;
 }
 

@@ -36,7 +36,7 @@ std::optional<std::string> Con_Decimal(Numero_Celda&, char decimal, bool dudoso)
 
 // The number's text with "." as the decimal point and without thousands marks, the form the
 // core's number rules read.
-std::string Con_Punto(const Numero_Celda&);
+const std::string& Con_Punto(const Numero_Celda&);
 
 // The text without the space and tab characters at its ends.
 std::string_view Recorta(std::string_view texto);

@@ -189,22 +189,50 @@ struct Lector_Csv::Comillas {
     std::size_t salto = 0;     // just after the first line end after it; 0 when there is none
 };
 
-Lector_Csv::Lector_Csv(char separador, Codificacion codificacion, std::string_view primero,
-                       Lee_Bytes resto)
-    : separador_(separador), codificacion_(codificacion), resto_(std::move(resto)) {
-    bufer_.resize(std::max<std::size_t>(primero.size() + (1 << 16), 1 << 20));
-    if (!primero.empty()) std::memcpy(bufer_.data(), primero.data(), primero.size());
-    fin_ = primero.size();
-    final_ = !resto_;
+namespace {
+
+// The bytes that end an unquoted field: the separator and the line ends.
+std::array<bool, 256> Cortes(char separador) {
+    std::array<bool, 256> cortes{};
+    for (char c : {separador, '\r', '\n'})
+        cortes[static_cast<unsigned char>(c)] = true;
+    return cortes;
 }
+
+// The buffer with room to read into after the bytes it holds.
+const char* Con_Sitio(std::string& bufer) {
+    bufer.resize(bufer.size() + (std::size_t{1} << 16));
+    return bufer.data();
+}
+
+}  // namespace
+
+Lector_Csv::Lector_Csv(char separador, Codificacion codificacion, std::string_view entrada)
+    : separador_(separador),
+      corta_(Cortes(separador)),
+      codificacion_(codificacion),
+      fin_(entrada.size()),
+      datos_(entrada.data()),
+      final_(true) {}
+
+Lector_Csv::Lector_Csv(char separador, Codificacion codificacion, std::string primero,
+                       Lee_Bytes resto)
+    : separador_(separador),
+      corta_(Cortes(separador)),
+      codificacion_(codificacion),
+      resto_(std::move(resto)),
+      fin_(primero.size()),
+      bufer_(std::move(primero)),
+      datos_(Con_Sitio(bufer_)),
+      final_(!resto_) {}
 
 // The position after the line end at `p` (CR, LF or CR LF), or `p` at the end of the input.
 std::size_t Lector_Csv::Fin_De_Linea(std::size_t p) {
     if (p >= fin_) return p;
-    if (bufer_[p] == '\n') return p + 1;
+    if (datos_[p] == '\n') return p + 1;
     ++p;
     if (p < fin_) {
-        if (bufer_[p] == '\n') ++p;
+        if (datos_[p] == '\n') ++p;
     } else if (!final_) {
         tras_cr_ = true;
     }
@@ -214,8 +242,8 @@ std::size_t Lector_Csv::Fin_De_Linea(std::size_t p) {
 // The line ends between two positions of a quoted field, a CR LF being one.
 void Lector_Csv::Cuenta_Lineas(std::size_t desde, std::size_t hasta) {
     for (std::size_t i = desde; i < hasta; ++i) {
-        char c = bufer_[i];
-        if (c == '\n' || (c == '\r' && (i + 1 >= hasta || bufer_[i + 1] != '\n'))) {
+        char c = datos_[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= hasta || datos_[i + 1] != '\n'))) {
             ++lineas_registro_;
         }
     }
@@ -225,7 +253,7 @@ void Lector_Csv::Cuenta_Lineas(std::size_t desde, std::size_t hasta) {
 // the blanks after it, and `tramo` holds its text. False when the data at hand ends first and
 // more is to come; at the end of the input an open quote is left in `comillas`.
 bool Lector_Csv::Campo_Entre_Comillas(std::size_t& p, Tramo& tramo, Comillas& comillas) {
-    const char* b = bufer_.data();
+    const char* b = datos_;
     const std::size_t texto = p + 1;
     std::size_t tramo_inicio = texto;  // the bytes of the text not yet copied
     bool copiando = false;
@@ -311,10 +339,10 @@ Lector_Csv::Paso Lector_Csv::Analiza() {
     if (tras_cr_) {
         if (p == fin_ && !final_) return Paso::Falta;
         tras_cr_ = false;
-        if (p < fin_ && bufer_[p] == '\n') inicio_ = ++p;
+        if (p < fin_ && datos_[p] == '\n') inicio_ = ++p;
     }
     if (p == fin_) return final_ ? Paso::Vacia : Paso::Falta;
-    const char* b = bufer_.data();
+    const char* b = datos_;
     tramos_.clear();
     copias_.clear();
     lineas_registro_ = 0;
@@ -350,8 +378,11 @@ Lector_Csv::Paso Lector_Csv::Analiza() {
             }
         } else {
             const std::size_t inicio = p;
-            while (p < fin_ && b[p] != separador_ && !Es_Fin_De_Linea(b[p]))
-                ++p;
+            const char* c = b + p;
+            const char* const fin_datos = b + fin_;
+            while (c < fin_datos && !corta_[static_cast<unsigned char>(*c)])
+                ++c;
+            p = static_cast<std::size_t>(c - b);
             if (p == fin_ && !final_) return Paso::Falta;
             std::size_t fin = p;
             while (fin > inicio && Es_Blanco_De(b[fin - 1], separador_))
@@ -371,7 +402,7 @@ Lector_Csv::Paso Lector_Csv::Analiza() {
 // The record of tramos_ ends at `fin` (a line end, or the end of the input): its fields as
 // views, its checks, and the reading moves past it. False for a row of blank fields.
 bool Lector_Csv::Entrega(std::size_t fin) {
-    const char* b = bufer_.data();
+    const char* b = datos_;
     const std::size_t inicio = inicio_;
     inicio_ = Fin_De_Linea(fin);
     ++filas_;
@@ -419,7 +450,7 @@ void Lector_Csv::Corta_En_Comilla(const Comillas& comillas) {
     if (comillas.salto != 0) {
         siguiente = comillas.salto;
         fin = siguiente - 1;
-        if (fin > comillas.apertura + 1 && bufer_[fin] == '\n' && bufer_[fin - 1] == '\r') --fin;
+        if (fin > comillas.apertura + 1 && datos_[fin] == '\n' && datos_[fin - 1] == '\r') --fin;
     }
     tramos_.push_back({comillas.apertura + 1, fin - (comillas.apertura + 1), false});
     lineas_registro_ = comillas.lineas;
@@ -440,7 +471,10 @@ bool Lector_Csv::Rellena() {
         inicio_ = 0;
         fin_ = resto;
     }
-    if (fin_ + (1 << 16) > bufer_.size()) bufer_.resize(bufer_.size() * 2);
+    if (fin_ + (1 << 16) > bufer_.size()) {
+        bufer_.resize(bufer_.size() * 2);
+        datos_ = bufer_.data();
+    }
     const std::size_t leidos = resto_(bufer_.data() + fin_, bufer_.size() - fin_);
     if (leidos == 0) final_ = true;
     fin_ += leidos;
@@ -471,7 +505,7 @@ void Lector_Csv::Salta_Registro() {
             }
             if (fin_ == 0) break;
         }
-        char c = bufer_[inicio_];
+        char c = datos_[inicio_];
         if (estado == Estado::En_Comillas) {
             if (c == '"') {
                 estado = Estado::Tras_Comilla;

@@ -5,6 +5,7 @@
 // input and hands out each record's fields as views into it: a field is copied only when its
 // bytes are not its text (doubled quotes, Windows-1252).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -121,8 +122,16 @@ class Registro_Copia {
 // is a character of the field.
 class Lector_Csv {
   public:
-    // Reads `primero` (the bytes already read), then the rest through `resto`, if given.
-    Lector_Csv(char separador, Codificacion, std::string_view primero, Lee_Bytes resto = {});
+    // Reads the whole input, which stays where it is and must outlive the reader.
+    Lector_Csv(char separador, Codificacion, std::string_view entrada);
+    // Reads `primero` (the bytes already read, which become the start of its buffer), then the
+    // rest through `resto`, if given.
+    Lector_Csv(char separador, Codificacion, std::string primero, Lee_Bytes resto);
+    Lector_Csv(const Lector_Csv&) = delete;
+    Lector_Csv& operator=(const Lector_Csv&) = delete;
+    Lector_Csv(Lector_Csv&&) = delete;
+    Lector_Csv& operator=(Lector_Csv&&) = delete;
+    ~Lector_Csv() = default;
 
     // The next record, or nullptr at the end of the input. Throws Error_Entrada when the input
     // cannot be read, or when a quote that is never closed leaves too much to read again.
@@ -150,13 +159,15 @@ class Lector_Csv {
     void Cuenta_Lineas(std::size_t desde, std::size_t hasta);
 
     char separador_;
+    std::array<bool, 256> corta_{};  // the bytes that end an unquoted field
     Codificacion codificacion_;
     Lee_Bytes resto_;
-    std::vector<char> bufer_;  // the input from byte leidos_ on: [inicio_, fin_) still to read
     std::size_t inicio_ = 0;
     std::size_t fin_ = 0;
-    bool final_ = false;    // nothing more to read after fin_
-    bool tras_cr_ = false;  // the last line ended in CR: a LF right after belongs to it
+    std::string bufer_;  // the input from byte leidos_ on, unless the input is given whole
+    const char* datos_ = nullptr;  // bufer_, or the whole input: [inicio_, fin_) still to read
+    bool final_ = false;           // nothing more to read after fin_
+    bool tras_cr_ = false;         // the last line ended in CR: a LF right after belongs to it
     std::uintmax_t leidos_ = 0;
     std::size_t filas_ = 0;   // rows so far, blank ones included
     std::size_t lineas_ = 0;  // line ends so far, those inside quotes included

@@ -254,6 +254,8 @@ struct Primer_Bloque {
 
 Primer_Bloque Lee_Primer_Bloque(const Lee_Bytes& fuente) {
     Primer_Bloque bloque;
+    // With room for the reader's first read after it, so that it is never copied.
+    bloque.bytes.reserve(Tamano_Bloque + (1 << 16));
     bloque.bytes.assign(Tamano_Bloque, '\0');
     std::size_t llenos = 0;
     while (llenos < bloque.bytes.size()) {
@@ -507,9 +509,9 @@ class Inventario {
 
 // The whole input through the reader into the inventory: the first block, already read, then
 // the rest; the progress line follows the rows.
-void Lee_Entrada(const Lee_Bytes& resto, std::string_view primero, bool completo,
+void Lee_Entrada(const Lee_Bytes& resto, std::string primero, bool completo,
                  const Forma_Entrada& entrada, Inventario& inventario, Progreso& progreso) {
-    Lector_Csv lector(entrada.separador, entrada.codificacion, primero,
+    Lector_Csv lector(entrada.separador, entrada.codificacion, std::move(primero),
                       completo ? Lee_Bytes() : resto);
     while (const Registro* registro = lector.Siguiente()) {
         if (inventario.Recibe(*registro)) {
@@ -615,7 +617,9 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
 
         Inventario inventario(dat, forma, entrada.fila_cabecera, *escritor, errores);
         Progreso progreso(errores, fuente.Tamano(), !opciones.silencioso);
-        Lee_Entrada(bytes, primero, bloque.completo, entrada, inventario, progreso);
+        // The first block becomes the reader's buffer, without its byte-order mark.
+        bloque.bytes.erase(0, bloque.bytes.size() - primero.size());
+        Lee_Entrada(bytes, std::move(bloque.bytes), bloque.completo, entrada, inventario, progreso);
         progreso.Termina(inventario.Cuenta().filas);
 
         Termina_Salida(std::move(escritor), temporal ? &*temporal : nullptr, opciones.salida);

@@ -154,7 +154,7 @@ void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
                    "utf-8, utf-8-bom o windows-1252")
         ->type_name("COD");
     app.add_flag("--sustituir", argumentos.sustituir,
-                 "Escribe «?» por un carácter que la codificación de salida no tiene");
+                 "«?» por un carácter que la codificación de salida no tiene");
     app.add_flag("-q,--silencioso", argumentos.silencioso, "Sin la línea de progreso");
 }
 

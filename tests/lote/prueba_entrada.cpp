@@ -26,8 +26,8 @@ std::string Registros(char separador, lote::Codificacion codificacion, const std
         dado += cuantos;
         return cuantos;
     };
-    lote::Lector_Csv lector(separador, codificacion, trozo == 0 ? bytes : std::string(),
-                            trozo == 0 ? lote::Lee_Bytes() : resto);
+    lote::Lector_Csv lector = trozo == 0 ? lote::Lector_Csv(separador, codificacion, bytes)
+                                         : lote::Lector_Csv(separador, codificacion, "", resto);
     while (const lote::Registro* registro = lector.Siguiente()) {
         todo += std::to_string(registro->fila) + ":";
         for (std::size_t i = 0; i < registro->campos.size(); ++i) {
