@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archivos/programa.h"
 #include "procesos.h"
 #include "settings/ajustes.h"
 

@@ -17,7 +17,7 @@ add_test(NAME estilo_formato
                  -DRAIZ=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/revisa_formato.cmake)
 
 # The folders of src/ that clang-tidy holds to no warnings: all of them.
-set(EMISIONES_TIDY_CARPETAS calc settings ui app lote)
+set(EMISIONES_TIDY_CARPETAS calc archivos settings ui app lote)
 list(JOIN EMISIONES_TIDY_CARPETAS "|" carpetas)
 # The slowest check of the suite: it gets every core the machine has.
 cmake_host_system_information(RESULT EMISIONES_TIDY_TRABAJOS QUERY NUMBER_OF_LOGICAL_CORES)

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archivos/programa.h"
 #include "settings/ajustes.h"
 
 namespace fuzz {

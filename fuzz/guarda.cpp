@@ -30,10 +30,11 @@
 #include <string>
 #include <system_error>
 
+#include "archivos/archivos.h"
+#include "archivos/bitacora.h"
+#include "archivos/texto1252.h"
 #include "comun.h"
 #include "settings/ajustes.h"
-#include "settings/archivos.h"
-#include "settings/texto1252.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <string>
 
+#include "archivos/texto1252.h"
 #include "comun.h"
 #include "settings/ajustes.h"
-#include "settings/texto1252.h"
 
 namespace {
 

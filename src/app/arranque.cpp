@@ -19,9 +19,10 @@
 
 #include "app/formato_local.h"
 #include "app/rutas.h"
+#include "archivos/bitacora.h"
+#include "archivos/programa.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
-#include "settings/ajustes.h"
 #include "ui/comun/fuentes.h"
 #include "ui/wizard/frmMenu.h"
 

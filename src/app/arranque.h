@@ -9,7 +9,7 @@
 // failure empties the box and logs it in "bitades.log". From step 0 the initial-values dialog
 // (frmValoresConversion) reads "dat" again, and its save runs Guarda_Cambios and then
 // Carga_Valores_Iniciales, so the next conversion uses the saved values. Dependencies run one
-// way: app → ui → calc → settings; calc and settings use only the standard library.
+// way: app → ui → calc → settings → archivos; the three use only the standard library.
 
 #include <ctime>
 #include <string>

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "archivos/bitacora.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
 

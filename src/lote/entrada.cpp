@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "archivos/texto1252.h"
 #include "lote/celdas.h"
-#include "settings/texto1252.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

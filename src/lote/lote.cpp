@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "archivos/archivos.h"
 #include "lote/cabecera.h"
 #include "lote/calculo.h"
 #include "lote/celdas.h"
 #include "lote/salida.h"
-#include "settings/archivos.h"
 
 #ifdef _WIN32
 #include <wchar.h>

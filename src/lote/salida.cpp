@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "archivos/texto1252.h"
 #include "lote/celdas.h"
-#include "settings/texto1252.h"
 
 #include <fcntl.h>
 #ifdef _WIN32

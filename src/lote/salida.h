@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "archivos/archivos.h"
 #include "lote/calculo.h"
 #include "lote/entrada.h"
-#include "settings/archivos.h"
 
 namespace lote {
 

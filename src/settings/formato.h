@@ -8,6 +8,8 @@
 #include <array>
 #include <string_view>
 
+#include "archivos/texto1252.h"
+
 namespace formato {
 
 // Found anywhere in a line, case and spacing exact.
@@ -24,6 +26,6 @@ inline constexpr char Comentario = ';';
 // Inside the gas section, a line whose first character is this opens another section.
 inline constexpr char Abre_Seccion = '[';
 
-inline constexpr std::string_view Fin_Linea = "\r\n";
+inline constexpr std::string_view Fin_Linea = Fin_Linea_Texto;
 
 }  // namespace formato

@@ -16,12 +16,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "archivos/archivos.h"
+#include "archivos/bitacora.h"
+#include "archivos/fallo.h"
+#include "archivos/programa.h"
+#include "archivos/texto1252.h"
 #include "settings/ajustes.h"
-#include "settings/archivos.h"
 #include "settings/busqueda.h"
-#include "settings/fallo.h"
 #include "settings/formato.h"
-#include "settings/texto1252.h"
 
 namespace {
 

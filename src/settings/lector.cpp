@@ -7,11 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "archivos/archivos.h"
+#include "archivos/programa.h"
+#include "archivos/texto1252.h"
 #include "settings/ajustes.h"
-#include "settings/archivos.h"
 #include "settings/busqueda.h"
 #include "settings/formato.h"
-#include "settings/texto1252.h"
 
 namespace {
 

@@ -13,9 +13,11 @@
 #include <string_view>
 
 #include "app/rutas.h"
+#include "archivos/archivos.h"
+#include "archivos/bitacora.h"
+#include "archivos/costuras.h"
+#include "archivos/programa.h"
 #include "settings/ajustes.h"
-#include "settings/archivos.h"
-#include "settings/costuras.h"
 
 class Programa_Temporal {
   public:

@@ -11,11 +11,11 @@
 #include <string>
 #include <tuple>
 
+#include "archivos/texto1252.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "entradas.h"
 #include "programa_temporal.h"
-#include "settings/texto1252.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <random>
 #include <vector>
 
+#include "archivos/texto1252.h"
 #include "entradas.h"
 #include "memoria.h"
 #include "programa_temporal.h"
-#include "settings/texto1252.h"
 
 namespace {
 

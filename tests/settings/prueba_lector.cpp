@@ -6,10 +6,10 @@
 #include <QTest>
 #include <fstream>
 
+#include "archivos/texto1252.h"
 #include "entradas.h"
 #include "memoria.h"
 #include "programa_temporal.h"
-#include "settings/texto1252.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 // The platform's own word on the user's date and time formats, where the platform has one apart
 // from the C library: Windows's regional settings (regional_windows.cpp). Internal to the
-// settings store.
+// file-operations layer.
 
 #include <ctime>
 #include <optional>

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "settings/archivos_plataforma.h"
+#include "archivos/archivos_plataforma.h"
 
 namespace archivos::plataforma {
 

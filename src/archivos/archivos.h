@@ -1,8 +1,8 @@
 #pragma once
 
-// Every disk operation of the settings store goes through this small interface, so that a test
-// can make any single operation fail, once or from then on, or stop the process between two of
-// them (see Fija_Vigia).
+// Every disk operation of the settings store and the log goes through this small interface, so
+// that a test can make any single operation fail, once or from then on, or stop the process
+// between two of them (see Fija_Vigia).
 //
 // archivos.cpp holds what is the same on every system (the seam, the errors, the line and write
 // buffers); the system calls live in one file per platform (archivos_posix.cpp), behind the

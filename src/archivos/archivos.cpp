@@ -1,12 +1,12 @@
 // The platform-independent half of the disk seam: the seam itself, the errors, and the read and
 // write buffers of an open file. The system calls are in archivos_plataforma.h.
 
-#include "settings/archivos.h"
+#include "archivos/archivos.h"
 
 #include <utility>
 
-#include "settings/archivos_plataforma.h"
-#include "settings/costuras.h"
+#include "archivos/archivos_plataforma.h"
+#include "archivos/costuras.h"
 
 namespace archivos {
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "settings/regional.h"
+#include "archivos/regional.h"
 
 std::optional<std::string> Parte_Del_Sistema(const std::tm& momento, char parte) {
     SYSTEMTIME sistema{};

@@ -1,4 +1,4 @@
-#include "settings/texto1252.h"
+#include "archivos/texto1252.h"
 
 #include <array>
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "settings/archivos_plataforma.h"
+#include "archivos/archivos_plataforma.h"
 
 namespace archivos::plataforma {
 

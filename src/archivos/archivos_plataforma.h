@@ -2,15 +2,15 @@
 
 // The system calls behind archivos.h, one implementation per platform (archivos_posix.cpp,
 // archivos_windows.cpp). The seam has already been asked when these run: they only do the work,
-// and a failure throws Error_Archivo with the system's own error code. Internal to the settings
-// store.
+// and a failure throws Error_Archivo with the system's own error code. Internal to the
+// file-operations layer.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
-#include "settings/archivos.h"
+#include "archivos/archivos.h"
 
 namespace archivos::plataforma {
 

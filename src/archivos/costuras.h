@@ -1,13 +1,13 @@
 #pragma once
 
-// The settings store's seams for tests, kept out of its public header: the log's clock, and the
-// names of the disk operations that the tests' messages print. The disk seam itself is
+// The file-operations layer's seams for tests, kept out of its public headers: the log's clock,
+// and the names of the disk operations that the tests' messages print. The disk seam itself is
 // archivos::Fija_Vigia. The program never uses these.
 
 #include <ctime>
 #include <functional>
 
-#include "settings/archivos.h"
+#include "archivos/archivos.h"
 
 // The log's clock: the local date and time that stamp an entry. Tests replace it; an empty one
 // brings back the system clock.

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "settings/ajustes.h"
-#include "settings/archivos.h"
-#include "settings/costuras.h"
-#include "settings/fallo.h"
-#include "settings/formato.h"
-#include "settings/regional.h"
-#include "settings/texto1252.h"
+#include "archivos/archivos.h"
+#include "archivos/bitacora.h"
+#include "archivos/costuras.h"
+#include "archivos/fallo.h"
+#include "archivos/programa.h"
+#include "archivos/regional.h"
+#include "archivos/texto1252.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void Escribe_Error(std::string_view strError) noexcept {
         if (mensaje.empty()) return;
         std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Del_Sistema();
         std::string linea = A_1252(mensaje + "   " + Fecha_Hora_Del_Registro(momento));
-        linea += formato::Fin_Linea;
+        linea += Fin_Linea_Texto;
         auto log = archivos::Abre_Anexo(Ruta_Programa(Nombre_Bitacora));
         log.Escribe(linea);
         log.Cierra();

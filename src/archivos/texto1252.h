@@ -11,3 +11,7 @@ std::string De_1252(std::string_view bytes);
 
 // A character that the code page lacks, or a malformed UTF-8 sequence, becomes "?".
 std::string A_1252(std::string_view utf8);
+
+// The end of every line the program writes into one of its text files (the settings file, the
+// log).
+inline constexpr std::string_view Fin_Linea_Texto = "\r\n";

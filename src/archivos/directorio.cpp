@@ -1,4 +1,4 @@
-#include "settings/ajustes.h"
+#include "archivos/programa.h"
 
 namespace {
 
