@@ -177,8 +177,8 @@ class Lector_Csv {
     Registro registro_;
 };
 
-// The separator of the header, found in the first lines (up to 20) of the input: ";" when one
-// holds a ";" outside quotes, else "," when one holds a ",", else a tab; nothing when none does.
+// The separator the first lines (up to 20) of the input show: ";" when one holds a ";" outside
+// quotes, else "," when one holds a ",", else a tab; nothing when none does.
 std::optional<char> Separador_De_Cabecera(std::string_view bytes);
 
 }  // namespace lote

@@ -358,17 +358,30 @@ Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, Codific
     }
 
     const bool utf16 = de_bytes == Codificacion::Utf16_Le || de_bytes == Codificacion::Utf16_Be;
-    if (opciones.separador) {
-        forma.separador = *opciones.separador;
-    } else if (utf16) {
+    if (opciones.separador || utf16) {
         // Excel's "Texto Unicode" separates with tabs.
-        forma.separador = '\t';
-    } else if (auto hallado = Separador_De_Cabecera(primero)) {
-        forma.separador = *hallado;
-    } else {
+        forma.separador = opciones.separador.value_or('\t');
+        Lee_Primeros_Registros(primero, completo, opciones, forma);
+        return forma;
+    }
+    // The separator is the one with which a header is found: a title line may hold another
+    // ("Inventario 2024, planta norte" above a header separated by ";").
+    for (char separador : {';', ',', '\t'}) {
+        forma.separador = separador;
+        try {
+            Lee_Primeros_Registros(primero, completo, opciones, forma);
+            return forma;
+        } catch (const Error_Entrada&) {
+            forma.titulos.clear();
+        }
+    }
+    // None: the error of the separator that the lines show.
+    auto hallado = Separador_De_Cabecera(primero);
+    if (!hallado) {
         throw Error_Entrada("la cabecera de " + nombre +
                             " no tiene «;» ni «,»: no se reconocen sus columnas");
     }
+    forma.separador = *hallado;
     Lee_Primeros_Registros(primero, completo, opciones, forma);
     return forma;
 }

@@ -130,6 +130,29 @@ class Prueba_Lote_Archivos : public QObject {
         QCOMPARE(corrida.salida, Lee(Datos(esperado)));
     }
 
+    // The separator is the one that gives a header, whatever separators a title line holds.
+    void separador_bajo_un_titulo_data() {
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<QByteArray>("cabecera");
+        QTest::newRow("coma en el titulo, punto y coma en la cabecera")
+            << QByteArray(
+                   "Inventario 2024, planta norte\r\n"
+                   "ruta;concentracion;velocidad;diametro;horas\r\nmg/m3;1;1;1;1\r\n")
+            << QByteArray("ruta;concentracion;velocidad;diametro;horas;volumen_molar");
+        QTest::newRow("punto y coma en el titulo, coma en la cabecera")
+            << QByteArray(
+                   "Inventario 2024; planta norte\r\n"
+                   "ruta,concentracion,velocidad,diametro,horas\r\nmg/m3,1,1,1,1\r\n")
+            << QByteArray("ruta,concentracion,velocidad,diametro,horas,volumen_molar");
+    }
+    void separador_bajo_un_titulo() {
+        QFETCH(QByteArray, entrada);
+        QFETCH(QByteArray, cabecera);
+        Corrida corrida = Ejecuta({"-", "--dat", dat_}, entrada);
+        QCOMPARE(corrida.estado, 0);
+        QVERIFY2(corrida.salida.split('\n').value(1).startsWith(cabecera), corrida.salida.data());
+    }
+
     // An Excel export with thousands marks gives the numbers of the same rows written without
     // them, and keeps the cells as written.
     void millares() {
