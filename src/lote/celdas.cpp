@@ -28,7 +28,7 @@ constexpr std::array<Letra, 30> Letras = {{
     {"ë", "e"}, {"ê", "e"}, {"í", "i"}, {"ì", "i"}, {"ï", "i"}, {"ó", "o"},
     {"ò", "o"}, {"ö", "o"}, {"ô", "o"}, {"ú", "u"}, {"ù", "u"}, {"ü", "u"},
     {"ñ", "n"}, {"Á", "a"}, {"É", "e"}, {"Í", "i"}, {"Ó", "o"}, {"Ú", "u"},
-    {"Ü", "u"}, {"Ñ", "n"}, {"°", ""},  {"º", ""},  {"³", "3"}, {"\xEF\xBB\xBF", ""},
+    {"Ü", "u"}, {"Ñ", "n"}, {"°", ""},  {"º", ""},  {"³", "3"}, {Bom_Utf8, ""},
 }};
 
 // Lower case without accents; every run of blanks, hyphens and underscores becomes one "_",

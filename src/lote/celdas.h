@@ -9,6 +9,9 @@
 
 namespace lote {
 
+// The byte-order mark of UTF-8, which Excel writes at the start of a "CSV UTF-8" file.
+inline constexpr std::string_view Bom_Utf8 = "\xEF\xBB\xBF";
+
 // A number as a cell holds it: blanks around allowed, an optional sign, digits with a decimal
 // mark ("," or "."), thousands marks (the other one, before groups of exactly three digits:
 // "1.234,5", "1,234.5", "4.000"), an optional exponent (not with thousands marks). Nothing else:

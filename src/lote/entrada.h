@@ -28,9 +28,6 @@ class Error_Entrada : public std::runtime_error {
 
 enum class Codificacion { Utf8, Utf8_Bom, Windows_1252, Utf16_Le, Utf16_Be };
 
-// The byte-order mark of UTF-8, which Excel writes at the start of a "CSV UTF-8" file.
-inline constexpr std::string_view Bom_Utf8 = "\xEF\xBB\xBF";
-
 // A path as UTF-8 text, for messages.
 std::string Texto_Ruta(const std::filesystem::path&);
 
