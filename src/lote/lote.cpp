@@ -466,7 +466,9 @@ class Inventario {
     // True for a row, false for the header or a title line.
     bool Recibe(const Registro& registro) {
         if (!columnas_) {
-            if (registro.fila == fila_cabecera_) Cabecera(registro);
+            // The header's row as the first block showed it; a record past it (the rest of the
+            // input read otherwise than the first block alone) is taken for it, never skipped.
+            if (registro.fila >= fila_cabecera_) Cabecera(registro);
             return false;
         }
         Calcula_Fila(*columnas_, registro, dat_, forma_, memoria_, fila_);
@@ -484,6 +486,8 @@ class Inventario {
     }
 
     const Recuento& Cuenta() const { return recuento_; }
+
+    bool Hay_Cabecera() const { return columnas_.has_value(); }
 
   private:
     // The output's header: the input's names but the results of an earlier run, then the
@@ -531,6 +535,7 @@ void Lee_Entrada(const Lee_Bytes& resto, std::string primero, bool completo,
             progreso.Cuenta(inventario.Cuenta().filas, lector.Leidos());
         }
     }
+    if (!inventario.Hay_Cabecera()) throw Error_Entrada("falta la cabecera");
 }
 
 // Writes the output out and, into a file, puts it in its place.
