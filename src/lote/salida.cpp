@@ -99,10 +99,21 @@ class Csv final : public Escritor {
         Fin_Linea();
     }
 
+    // The whole row into the buffer at once: room for it at its longest (every byte a doubled
+    // quote), then each cell after its separator.
     void Fila(const Fila_Salida& fila) override {
-        for (std::size_t i = 0; i < fila.celdas.size(); ++i)
-            Campo(fila.celdas[i].Texto(), i == 0);
-        Fin_Linea();
+        std::size_t cabe = 2;
+        for (const Celda& celda : fila.celdas)
+            cabe += celda.Texto().size() * 2 + 4;
+        char* p = Sitio(cabe);
+        for (std::size_t i = 0; i < fila.celdas.size(); ++i) {
+            if (i > 0) *p++ = forma_.separador;
+            p = Pon_Campo(p, Codifica(fila.celdas[i].Texto()));
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        lleno_ = static_cast<std::size_t>(p - bufer_.data());
+        if (lleno_ >= Tamano_Bufer) Vacia();
     }
 
     void Termina() override {
@@ -141,30 +152,34 @@ class Csv final : public Escritor {
     }
 
     void Campo(std::string_view utf8, bool primero) {
-        std::string_view texto = Codifica(utf8);
+        const std::string_view texto = Codifica(utf8);
+        char* p = Sitio(texto.size() * 2 + 4);
+        if (!primero) *p++ = forma_.separador;
+        lleno_ = static_cast<std::size_t>(Pon_Campo(p, texto) - bufer_.data());
+    }
+
+    // The text at `p` as a field, with room for it doubled and four more bytes: quoted only
+    // where a reader needs it (the separator, a quote, a line end, or blanks at an end, which a
+    // reader would trim), after a "'" when a spreadsheet would take it for a formula. Returns
+    // the end of what it wrote.
+    char* Pon_Campo(char* p, std::string_view texto) const {
         const bool formula = Parece_Formula(texto);
-        // Quotes only where a reader needs them: the separator, a quote, a line end, or blanks
-        // at an end, which a reader would trim.
         bool comillas =
             !texto.empty() && ((!formula && (texto.front() == ' ' || texto.front() == '\t')) ||
                                texto.back() == ' ' || texto.back() == '\t');
         if (!comillas) comillas = Necesita_Comillas(texto);
-        const std::size_t cabe = (comillas ? texto.size() * 2 + 2 : texto.size()) + 1;
-        char* p = Sitio(cabe + 1);
-        if (!primero) *p++ = forma_.separador;
         if (comillas) *p++ = '"';
         if (formula) *p++ = '\'';
         if (!comillas) {
             if (!texto.empty()) std::memcpy(p, texto.data(), texto.size());
-            p += texto.size();
-        } else {
-            for (char c : texto) {
-                *p++ = c;
-                if (c == '"') *p++ = '"';
-            }
-            *p++ = '"';
+            return p + texto.size();
         }
-        lleno_ = static_cast<std::size_t>(p - bufer_.data());
+        for (char c : texto) {
+            *p++ = c;
+            if (c == '"') *p++ = '"';
+        }
+        *p++ = '"';
+        return p;
     }
 
     // Whether a byte of the text is one of the four that need quotes: eight bytes at a time
