@@ -7,63 +7,15 @@
 
 #include "archivos/bitacora.h"
 #include "calc/numeros.h"
+#include "calc/real.h"
+#include "calc/tablas.h"
 #include "settings/ajustes.h"
 
 double VolumenMolar = 0;
 
 namespace {
 
-// A double whose every operation is checked, so that an infinity or a NaN is stopped where it
-// arises and never becomes a result: an operation that overflows throws "Desbordamiento", one
-// without a value (∞ − ∞, 0 × ∞) "Operación no válida", a division by zero "División por cero"
-// before it is made. Each operator is one double operation, so an expression is computed in the
-// order it is written, parentheses included; a plain number beside a Real (a constant of the
-// formula) is checked as an input.
-class Real {
-  public:
-    // An input of a formula: an infinity or a NaN is refused here.
-    explicit Real(double valor) : valor_(Revisa(valor)) {}
-
-    double valor() const { return valor_; }
-
-    friend Real operator+(Real a, Real b) { return Real(a.valor_ + b.valor_); }
-    friend Real operator-(Real a, Real b) { return Real(a.valor_ - b.valor_); }
-    friend Real operator*(Real a, Real b) { return Real(a.valor_ * b.valor_); }
-    friend Real operator/(Real a, Real b) {
-        if (b.valor_ == 0) throw Error_Aritmetico("División por cero");
-        return Real(a.valor_ / b.valor_);
-    }
-
-    friend Real operator+(Real a, double b) { return a + Real(b); }
-    friend Real operator-(Real a, double b) { return a - Real(b); }
-    friend Real operator*(Real a, double b) { return a * Real(b); }
-    friend Real operator*(double a, Real b) { return Real(a) * b; }
-    friend Real operator/(Real a, double b) { return a / Real(b); }
-
-    friend bool operator==(Real a, double b) { return a.valor_ == b; }
-    friend bool operator>(Real a, double b) { return a.valor_ > b; }
-
-  private:
-    static double Revisa(double valor) {
-        if (std::isnan(valor)) throw Error_Aritmetico("Operación no válida");
-        if (std::isinf(valor)) throw Error_Aritmetico("Desbordamiento");
-        return valor;
-    }
-
-    double valor_;
-};
-
-struct Peso_Molecular {
-    std::string_view gas;
-    double peso;
-};
-
-constexpr std::array<Peso_Molecular, 4> Tabla_Pesos = {{
-    {"SO2", 64},
-    {"NOx", 46},
-    {"CO", 28},
-    {"CO2", 44},
-}};
+using calc_interno::Real;
 
 }  // namespace
 
@@ -94,8 +46,8 @@ double Calcula_Volumen(double moles, double constante, double kelvin, double atm
     return (((n * R) * T) / P).valor();
 }
 
-double Factor_ppm() {
-    const Real V{VolumenMolar};
+double Factor_ppm(double volumen) {
+    const Real V{volumen};
     if (V == 0) return 0;
     // 10^-6 and 10^6 as their correctly rounded doubles, which a library's pow need not give.
     const Real a{1e-6};
@@ -104,24 +56,20 @@ double Factor_ppm() {
     return (c / 1000).valor();
 }
 
-double Convierte_ppm(double concentracion, std::string_view gas) {
+double Convierte_ppm(double concentracion, std::string_view gas, double volumen) {
     if (gas.empty()) return 0;
     const Real ppm{concentracion};
     if (!(ppm > 0)) return 0;
     // Without a positive gas volume (no settings file, a zero pressure, a negative volume) the
     // result would be a wrong concentration reported as a right one.
-    if (!(VolumenMolar > 0)) throw Error_Aritmetico("no hay volumen molar válido");
+    if (!(volumen > 0)) throw Error_Aritmetico("no hay volumen molar válido");
     double M = 0;
-    bool en_tabla = false;
-    for (const auto& entrada : Tabla_Pesos) {
-        if (gas == entrada.gas) {
-            M = entrada.peso;
-            en_tabla = true;
-            break;
-        }
+    if (const Gas* fila = Gas_De_Nombre(gas)) {
+        M = fila->peso;
+    } else if (Es_Numerico(gas)) {
+        M = Valor(gas);
     }
-    if (!en_tabla && Es_Numerico(gas)) M = Valor(gas);
-    const double f = Factor_ppm();
+    const double f = Factor_ppm(volumen);
     return ((M * ppm) * f).valor();
 }
 

@@ -20,7 +20,8 @@ std::size_t No_Blancos(const Registro& registro) {
 
 }  // namespace
 
-Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros) {
+Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros,
+                                const Opciones_Calculo& opciones) {
     std::optional<Error_Entrada> mejor_fallo;
     std::size_t mejor_campos = 0;
     for (std::size_t i = 0; i < primeros.size(); ++i) {
@@ -28,7 +29,7 @@ Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros) {
         if (registro.fila > Filas_Hasta_Cabecera) break;
         std::vector<std::string> nombres(registro.campos.begin(), registro.campos.end());
         try {
-            return {i, Columnas::De_Cabecera(nombres)};
+            return {i, Columnas::De_Cabecera(nombres, opciones)};
         } catch (const Error_Entrada& fallo) {
             std::size_t campos = No_Blancos(registro);
             if (!mejor_fallo || campos > mejor_campos) {

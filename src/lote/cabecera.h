@@ -27,6 +27,8 @@ struct Cabecera_Hallada {
 // Throws Error_Entrada when none does, with what Columnas::De_Cabecera says of the record most
 // like a header (the one with the most non-blank fields, the first of equals), naming its row
 // when it is not the first.
-Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros);
+// The options are the run's, as Columnas::De_Cabecera takes them.
+Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros,
+                                const Opciones_Calculo& opciones = {});
 
 }  // namespace lote

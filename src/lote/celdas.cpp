@@ -23,12 +23,13 @@ struct Letra {
     std::string_view simple;
 };
 
-constexpr std::array<Letra, 30> Letras = {{
-    {"á", "a"}, {"à", "a"}, {"ä", "a"}, {"â", "a"}, {"é", "e"}, {"è", "e"},
-    {"ë", "e"}, {"ê", "e"}, {"í", "i"}, {"ì", "i"}, {"ï", "i"}, {"ó", "o"},
-    {"ò", "o"}, {"ö", "o"}, {"ô", "o"}, {"ú", "u"}, {"ù", "u"}, {"ü", "u"},
-    {"ñ", "n"}, {"Á", "a"}, {"É", "e"}, {"Í", "i"}, {"Ó", "o"}, {"Ú", "u"},
-    {"Ü", "u"}, {"Ñ", "n"}, {"°", ""},  {"º", ""},  {"³", "3"}, {Bom_Utf8, ""},
+constexpr std::array<Letra, 40> Letras = {{
+    {"á", "a"}, {"à", "a"},     {"ä", "a"}, {"â", "a"}, {"é", "e"}, {"è", "e"}, {"ë", "e"},
+    {"ê", "e"}, {"í", "i"},     {"ì", "i"}, {"ï", "i"}, {"ó", "o"}, {"ò", "o"}, {"ö", "o"},
+    {"ô", "o"}, {"ú", "u"},     {"ù", "u"}, {"ü", "u"}, {"ñ", "n"}, {"Á", "a"}, {"É", "e"},
+    {"Í", "i"}, {"Ó", "o"},     {"Ú", "u"}, {"Ü", "u"}, {"Ñ", "n"}, {"°", ""},  {"º", ""},
+    {"³", "3"}, {Bom_Utf8, ""}, {"₀", "0"}, {"₁", "1"}, {"₂", "2"}, {"₃", "3"}, {"₄", "4"},
+    {"₅", "5"}, {"₆", "6"},     {"₇", "7"}, {"₈", "8"}, {"₉", "9"},
 }};
 
 // Lower case without accents; every run of blanks, hyphens and underscores becomes one "_",
@@ -282,8 +283,9 @@ const std::string& Con_Punto(const Numero_Celda& numero) {
 Nombre_Cabecera Normaliza_Cabecera(std::string_view utf8) {
     Nombre_Cabecera cabecera;
     std::string_view texto = Recorta(utf8);
-    std::size_t abre = texto.rfind('(');
-    if (!texto.empty() && texto.back() == ')' && abre != std::string_view::npos) {
+    const char cierre = texto.empty() ? '\0' : texto.back();
+    std::size_t abre = cierre == ']' ? texto.rfind('[') : texto.rfind('(');
+    if ((cierre == ')' || cierre == ']') && abre != std::string_view::npos) {
         cabecera.con_unidad = true;
         std::string unidad = Simplifica(texto.substr(abre + 1, texto.size() - abre - 2));
         for (char c : unidad) {
@@ -293,6 +295,10 @@ Nombre_Cabecera Normaliza_Cabecera(std::string_view utf8) {
     }
     cabecera.nombre = Simplifica(texto);
     return cabecera;
+}
+
+std::string Clave_Nombre(std::string_view utf8) {
+    return Simplifica(Recorta(utf8));
 }
 
 bool Es_Ascii(std::string_view bytes) {

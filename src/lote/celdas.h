@@ -53,8 +53,8 @@ constexpr char Minuscula(char c) {
 std::string Minusculas(std::string_view texto);
 
 // A header as a spreadsheet user writes it, reduced to compare: lower case, no accents, "°"
-// dropped and "³" as "3", blanks and hyphens as "_", and a unit in brackets at the end apart:
-// "Diámetro (m)" gives the name "diametro" and the unit "m".
+// dropped, "³" as "3" and "₂" as "2", blanks and hyphens as "_", and a unit in round or square
+// brackets at the end apart: "Diámetro (m)" gives the name "diametro" and the unit "m".
 struct Nombre_Cabecera {
     std::string nombre;
     std::string unidad;
@@ -62,6 +62,10 @@ struct Nombre_Cabecera {
 };
 
 Nombre_Cabecera Normaliza_Cabecera(std::string_view utf8);
+
+// A name reduced the way header names are, without a unit apart: "NOx (como NO₂)" gives
+// "nox_(como_no2)". Names of gases, units and words of the cells compare so.
+std::string Clave_Nombre(std::string_view utf8);
 
 // True when the bytes are well-formed UTF-8. With `cortado`, a sequence cut short at the very
 // end still counts as well-formed (a block of a longer stream).

@@ -312,7 +312,7 @@ void Lee_Primeros_Registros(std::string_view primero, bool completo, const Opcio
     vistas.reserve(primeros.size());
     for (const auto& copia : primeros)
         vistas.push_back(copia.Vista());
-    const Cabecera_Hallada cabecera = Busca_Cabecera(vistas);
+    const Cabecera_Hallada cabecera = Busca_Cabecera(vistas, opciones.calculo);
     forma.fila_cabecera = primeros[cabecera.indice].Vista().fila;
     forma.titulos.assign(primeros.begin(),
                          primeros.begin() + static_cast<std::ptrdiff_t>(cabecera.indice));
@@ -443,11 +443,13 @@ std::unique_ptr<Escritor> Abre_Escritor(const Opciones& opciones, const Forma_En
     }
 }
 
-// The rows so far: how many, how many with an error, and the first error's text.
+// The rows so far: how many, how many with an error or a warning, and the first of each.
 struct Recuento {
     std::size_t filas = 0;
     std::size_t con_error = 0;
     std::string primer_error;
+    std::size_t con_aviso = 0;
+    std::string primer_aviso;
 };
 
 // The records of the input as the reader gives them: the title lines are passed over (the
@@ -455,9 +457,10 @@ struct Recuento {
 // computed and written out at once, into buffers that every row reuses.
 class Inventario {
   public:
-    Inventario(const Valores_Dat& dat, const Forma_Numeros& forma, std::size_t fila_cabecera,
-               Escritor& escritor, std::ostream& errores)
+    Inventario(const Valores_Dat& dat, const Opciones_Calculo& calculo, const Forma_Numeros& forma,
+               std::size_t fila_cabecera, Escritor& escritor, std::ostream& errores)
         : dat_(dat),
+          calculo_(calculo),
           forma_(forma),
           fila_cabecera_(fila_cabecera),
           escritor_(escritor),
@@ -479,8 +482,12 @@ class Inventario {
         }
         ++recuento_.filas;
         if (fila_.error) {
-            if (recuento_.con_error == 0) recuento_.primer_error = fila_.celdas.back().Texto();
+            if (recuento_.con_error == 0) recuento_.primer_error = fila_.Error();
             ++recuento_.con_error;
+        }
+        if (fila_.aviso) {
+            if (recuento_.con_aviso == 0) recuento_.primer_aviso = fila_.Aviso();
+            ++recuento_.con_aviso;
         }
         return true;
     }
@@ -494,26 +501,20 @@ class Inventario {
     // result names.
     void Cabecera(const Registro& registro) {
         const Registro_Copia copia(registro);
-        columnas_ = Columnas::De_Cabecera(copia.Textos());
+        columnas_ = Columnas::De_Cabecera(copia.Textos(), calculo_);
         for (const auto& aviso : columnas_->avisos)
             errores_ << "emisiones-lote: " << aviso << "\n";
-        std::vector<std::string> nombres;
-        std::vector<Columna> tipos;
-        for (std::size_t i = 0; i < copia.Textos().size(); ++i) {
-            if (columnas_->de_campo[i] == Columna::Resultado_Anterior) continue;
-            nombres.push_back(copia.Textos()[i]);
-            tipos.push_back(columnas_->de_campo[i]);
-        }
-        for (auto nombre : Nombres_Resultado)
-            nombres.emplace_back(nombre);
         try {
-            escritor_.Cabecera(nombres, tipos);
+            escritor_.Cabecera({Nombres_Salida(*columnas_, copia.Textos()),
+                                Unidades_Salida(*columnas_, forma_.decimal_salida),
+                                Datos_Referencia(*columnas_)});
         } catch (const Error_Caracter& fallo) {
             throw Error_Entrada("la cabecera: " + std::string(fallo.what()));
         }
     }
 
     const Valores_Dat& dat_;
+    const Opciones_Calculo& calculo_;
     const Forma_Numeros& forma_;
     std::size_t fila_cabecera_;
     Escritor& escritor_;
@@ -550,13 +551,25 @@ void Termina_Salida(std::unique_ptr<Escritor> escritor, Temporal* temporal,
     }
 }
 
-// The exit status of a run whose output is in place, and the line on its rows with errors.
+// The exit status of a run whose output is in place, and the line on its rows with errors and
+// with warnings.
 int Estado_Final(const Recuento& recuento, std::ostream& errores) {
-    if (recuento.con_error == 0) return Salida_Bien;
-    errores << "emisiones-lote: " << recuento.con_error << " de " << recuento.filas
-            << (recuento.filas == 1 ? " fila" : " filas")
-            << " con error; la primera: " << recuento.primer_error << "\n";
-    return Salida_Filas_Con_Error;
+    const char* filas = recuento.filas == 1 ? " fila" : " filas";
+    if (recuento.con_error > 0) {
+        errores << "emisiones-lote: " << recuento.con_error << " de " << recuento.filas << filas
+                << " con error; la primera: " << recuento.primer_error;
+        if (recuento.con_aviso > 0) {
+            errores << "; " << recuento.con_aviso << (recuento.con_aviso == 1 ? " fila" : " filas")
+                    << " con aviso";
+        }
+        errores << "\n";
+        return Salida_Filas_Con_Error;
+    }
+    if (recuento.con_aviso > 0) {
+        errores << "emisiones-lote: " << recuento.con_aviso << " de " << recuento.filas << filas
+                << " con aviso (se calcularon); el primero: " << recuento.primer_aviso << "\n";
+    }
+    return Salida_Bien;
 }
 
 // The byte-order mark of UTF-16 at the start of the input: its byte order, if any.
@@ -633,7 +646,8 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
                           temporal ? temporal->Ruta() : std::filesystem::path());
         forma.con_numeros = escritor->Quiere_Numeros();
 
-        Inventario inventario(dat, forma, entrada.fila_cabecera, *escritor, errores);
+        Inventario inventario(dat, opciones.calculo, forma, entrada.fila_cabecera, *escritor,
+                              errores);
         Progreso progreso(errores, fuente.Tamano(), !opciones.silencioso);
         // The first block becomes the reader's buffer, without its byte-order mark.
         bloque.bytes.erase(0, bloque.bytes.size() - primero.size());

@@ -93,7 +93,8 @@ class Csv final : public Escritor {
         }
     }
 
-    void Cabecera(const std::vector<std::string>& nombres, const std::vector<Columna>&) override {
+    void Cabecera(const Cabecera_Salida& cabecera) override {
+        const std::vector<std::string>& nombres = cabecera.nombres;
         for (std::size_t i = 0; i < nombres.size(); ++i)
             Campo(nombres[i], i == 0);
         Fin_Linea();
@@ -293,7 +294,7 @@ std::string_view Fallo_Xlsx(lxw_error error) {
 
 // The header of a column in the workbook: its name with its unit.
 std::string Con_Unidad(const std::string& nombre, std::string_view unidad) {
-    if (unidad.empty() || Normaliza_Cabecera(nombre).con_unidad) return nombre;
+    if (unidad.empty()) return nombre;
     return nombre + " (" + std::string(unidad) + ")";
 }
 
@@ -347,19 +348,18 @@ class Xlsx final : public Escritor {
         }
     }
 
-    void Cabecera(const std::vector<std::string>& nombres,
-                  const std::vector<Columna>& columnas) override {
-        for (std::size_t i = 0; i < nombres.size(); ++i) {
+    void Cabecera(const Cabecera_Salida& cabecera) override {
+        for (std::size_t i = 0; i < cabecera.nombres.size(); ++i) {
             std::string_view unidad;
-            if (i < columnas.size()) {
-                unidad = Unidad_Columna(columnas[i]);
-            } else {
-                unidad = Unidades_Resultado[i - columnas.size()];
-            }
+            if (i < cabecera.unidades.size()) unidad = cabecera.unidades[i];
             Revisa(worksheet_write_string(hoja_, 0, Columna_Xlsx(i),
-                                          Con_Unidad(nombres[i], unidad).c_str(), negrita_));
+                                          Con_Unidad(cabecera.nombres[i], unidad).c_str(),
+                                          negrita_));
         }
         fila_ = 1;
+        // The reference conditions of the run follow the settings values on the second sheet.
+        for (const Dato_Hoja& dato : cabecera.referencia)
+            Dato(valores_, fila_valores_, dato.clave, dato.texto, dato.numero);
     }
 
     void Fila(const Fila_Salida& fila) override {
@@ -417,22 +417,26 @@ class Xlsx final : public Escritor {
         texto_.assign(texto);
     }
 
+    // A row of the second sheet: a name in bold, and its value as a number or as a text.
+    void Dato(lxw_worksheet* hoja, lxw_row_t& fila, const std::string& clave,
+              const std::string& como_texto, std::optional<double> valor) {
+        Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
+        if (valor) {
+            Revisa(worksheet_write_number(hoja, fila, 1, *valor, nullptr));
+        } else {
+            Revisa(worksheet_write_string(hoja, fila, 1, como_texto.c_str(), nullptr));
+        }
+        ++fila;
+    }
+
     void Escribe_Valores(lxw_worksheet* hoja, const Documento& documento) {
         lxw_row_t& fila = fila_valores_;
         auto texto = [&](const std::string& clave, const std::string& valor) {
-            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
-            Revisa(worksheet_write_string(hoja, fila, 1, valor.c_str(), nullptr));
-            ++fila;
+            Dato(hoja, fila, clave, valor, std::nullopt);
         };
         auto numero = [&](const std::string& clave, const std::string& como_texto,
                           std::optional<double> valor) {
-            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
-            if (valor) {
-                Revisa(worksheet_write_number(hoja, fila, 1, *valor, nullptr));
-            } else {
-                Revisa(worksheet_write_string(hoja, fila, 1, como_texto.c_str(), nullptr));
-            }
-            ++fila;
+            Dato(hoja, fila, clave, como_texto, valor);
         };
         texto("programa", documento.version);
         texto("entrada", documento.entrada);

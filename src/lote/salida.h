@@ -29,15 +29,20 @@ class Error_Hoja : public Error_Entrada {
     using Error_Entrada::Error_Entrada;
 };
 
+// The output's header: the names of the copied input columns, then the result names; for a
+// spreadsheet, the unit each shows and the reference conditions for the second sheet.
+struct Cabecera_Salida {
+    std::vector<std::string> nombres;
+    std::vector<std::string> unidades;  // one per name; empty for none
+    std::vector<Dato_Hoja> referencia;
+};
+
 class Escritor {
   public:
     virtual ~Escritor() = default;
     // The input's title lines, above the header (in a workbook, on its second sheet).
     virtual void Titulos(const std::vector<std::vector<std::string>>& titulos) = 0;
-    // The header: the names of the copied input columns (and their columns), then the result
-    // names.
-    virtual void Cabecera(const std::vector<std::string>& nombres,
-                          const std::vector<Columna>& columnas) = 0;
+    virtual void Cabecera(const Cabecera_Salida&) = 0;
     virtual void Fila(const Fila_Salida&) = 0;
     // Writes out and closes; throws when the output cannot be completed.
     virtual void Termina() = 0;

@@ -70,13 +70,13 @@ Corrida Ejecuta(QStringList argumentos, const QByteArray& entrada = {},
     return corrida;
 }
 
-// The result cells of a CSV output (the last six of each line).
+// The result cells of a CSV output (the last seven of each line: volumen_molar to aviso).
 QList<QByteArrayList> Resultados(const QByteArray& salida) {
     QList<QByteArrayList> filas;
     for (const QByteArray& linea : salida.split('\n')) {
         if (linea.isEmpty()) continue;
-        QByteArrayList campos = linea.trimmed().split(';');
-        filas << campos.mid(campos.size() - 6);
+        QByteArrayList campos = linea.chopped(linea.endsWith('\r') ? 1 : 0).split(';');
+        filas << campos.mid(campos.size() - 7);
     }
     return filas;
 }
