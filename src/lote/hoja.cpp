@@ -293,7 +293,7 @@ void Filas::Celda(std::uintmax_t columna, std::string_view texto, std::uintmax_t
     }
     const auto inicio = static_cast<std::size_t>(columna);
     const auto fin = static_cast<std::size_t>(columna + veces);
-    auto& campos = registro_.campos;
+    auto& campos = textos_;
     if (campos.size() < fin) campos.resize(fin);
     for (std::size_t i = usados_; i < inicio; ++i)
         campos[i].clear();
@@ -315,9 +315,10 @@ bool Filas::Termina(std::uintmax_t veces) {
     // As wide as the widest row so far, as a CSV saved from the sheet is: the header's cells
     // are the fields of every row below it, also when a row's last cells are blank.
     ancho_ = std::max(ancho_, usados_);
-    registro_.campos.resize(ancho_);
+    if (textos_.size() < ancho_) textos_.resize(ancho_);
     for (std::size_t i = usados_; i < ancho_; ++i)
-        registro_.campos[i].clear();
+        textos_[i].clear();
+    registro_.campos.assign(textos_.begin(), textos_.begin() + static_cast<std::ptrdiff_t>(ancho_));
     for (std::uintmax_t k = 0; k < veces; ++k) {
         registro_.fila = static_cast<std::size_t>(numero_ + k);
         receptor_(registro_);

@@ -49,7 +49,8 @@ struct Limites_Libro {
     std::size_t columnas = 16384;
 };
 
-// Each record of the sheet, in order. It may throw to stop the reading.
+// Each record of the sheet, in order; its views are valid during the call (Registro_Copia keeps
+// one). It may throw to stop the reading.
 using Receptor_Libro = std::function<void(const Registro&)>;
 
 // Called now and then with the inflated bytes of the XML read so far and their expected total.

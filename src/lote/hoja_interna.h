@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lote/hoja.h"
 
@@ -135,8 +136,9 @@ class Filas {
   private:
     Archivo& archivo_;
     const Receptor_Libro& receptor_;
+    std::vector<std::string> textos_;  // the row's fields, which registro_ views
     Registro registro_;
-    std::size_t usados_ = 0;  // fields of registro_ in use
+    std::size_t usados_ = 0;  // fields of textos_ in use
     std::size_t ancho_ = 0;   // of the widest row so far
     std::size_t bytes_ = 0;   // of the row's texts, against the row bound
     std::uintmax_t numero_ = 0;

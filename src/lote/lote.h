@@ -6,10 +6,11 @@
 // and its warning (and, with reference conditions, the flows and the concentrations at them),
 // as CSV or XLSX.
 //
-// Data flow: the input's bytes stream through a block buffer into libcsv (entrada), each record
-// becomes one output row (calculo, over the core in calc/ and settings/) and goes straight to
-// the writer (salida); nothing grows with the number of rows. The first block also decides the
-// encoding, the separator and the decimal mark.
+// Data flow: the input's bytes stream through the reader's buffer (entrada), which hands out each
+// record's fields as views into it; each record becomes one output row (calculo, over the core
+// in calc/ and settings/) and goes straight to the writer (salida); nothing grows with the
+// number of rows. The first block also decides the encoding, the separator, the header (after
+// any title lines) and the decimal mark.
 
 #include <filesystem>
 #include <optional>
@@ -32,6 +33,7 @@ struct Opciones {
     std::optional<char> decimal_salida;
     std::optional<Codificacion> codificacion_salida;
     Opciones_Calculo calculo;  // reference conditions, O2 of the air, headers not read
+    bool sustituir = false;    // a character the output's encoding lacks becomes "?"
     bool silencioso = false;
 };
 

@@ -97,6 +97,7 @@ struct Argumentos {
     std::string separador_salida;
     std::string decimal_salida;
     std::string codificacion_salida;
+    bool sustituir = false;
     std::string referencia;
     std::string o2_aire;
     std::vector<std::string> ignoradas;
@@ -175,6 +176,8 @@ void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
     app.add_option("--codificacion-salida", argumentos.codificacion_salida,
                    "utf-8, utf-8-bom o windows-1252")
         ->type_name("COD");
+    app.add_flag("--sustituir", argumentos.sustituir,
+                 "«?» por un carácter que la codificación de salida no tiene");
     app.add_option(
            "--referencia", argumentos.referencia,
            "Condiciones de referencia de las filas que no dan las suyas: " + Nombres_Referencias())
@@ -201,6 +204,7 @@ lote::Opciones Opciones_De(const Argumentos& argumentos) {
     opciones.decimal_salida = Caracter(argumentos.decimal_salida, "--decimal-salida", ",", ".");
     opciones.codificacion_salida =
         Codificacion(argumentos.codificacion_salida, "--codificacion-salida", true);
+    opciones.sustituir = argumentos.sustituir;
     if (!argumentos.referencia.empty()) {
         opciones.calculo.referencia = Referencia_De_Nombre(argumentos.referencia);
         if (!opciones.calculo.referencia) {

@@ -52,21 +52,34 @@ QByteArray Ods(const std::string& hoja) {
     return Bytes(libros::Ods(hoja));
 }
 
+// Cells and rows of an ODS.
+std::string Texto_Ods(const std::string& texto) {
+    return "<table:table-cell office:value-type=\"string\"><text:p>" + texto +
+           "</text:p></table:table-cell>";
+}
+
+std::string Numero_Ods(const std::string& valor) {
+    return "<table:table-cell office:value-type=\"float\" office:value=\"" + valor +
+           "\"><text:p>como se vea</text:p></table:table-cell>";
+}
+
+std::string Fila_Ods(const std::string& celdas, const char* atributos = "") {
+    return std::string("<table:table-row") + atributos + ">" + celdas + "</table:table-row>";
+}
+
 // A row of an ODS: cells of text.
-std::string Fila_Ods(std::initializer_list<const char*> celdas, const char* atributos = "") {
-    std::string fila = std::string("<table:table-row") + atributos + ">";
-    for (const char* celda : celdas) {
-        fila += std::string("<table:table-cell office:value-type=\"string\"><text:p>") + celda +
-                "</text:p></table:table-cell>";
-    }
-    return fila + "</table:table-row>";
+std::string Fila_Ods(std::initializer_list<const char*> textos, const char* atributos = "") {
+    std::string celdas;
+    for (const char* texto : textos)
+        celdas += Texto_Ods(texto);
+    return Fila_Ods(celdas, atributos);
 }
 
 // A record as one line: its row number, then its fields up to the last that is not empty.
 QString Linea(const lote::Registro& registro) {
     QStringList campos{QString::number(registro.fila)};
     for (const auto& campo : registro.campos)
-        campos << QString::fromStdString(campo);
+        campos << QString::fromUtf8(campo.data(), static_cast<qsizetype>(campo.size()));
     while (campos.size() > 1 && campos.back().isEmpty())
         campos.removeLast();
     return campos.join(u'|');
@@ -356,29 +369,26 @@ class Prueba_Hoja : public QObject {
             Ejecuta(argumentos, por_entrada_estandar ? Lee_Archivo(ruta) : QByteArray());
         QCOMPARE(corrida.errores, QByteArray());
         QCOMPARE(corrida.estado, 0);
+        // The sample's report, as the program writes it by default: UTF-8 with its mark.
         const QByteArray esperado = Lee_Archivo(Fuentes("tests/lote/datos/ejemplo.esperado.csv"));
-        QCOMPARE(corrida.salida, sin_marca ? esperado : Bom + esperado);
+        QVERIFY(esperado.startsWith(Bom));
+        QCOMPARE(corrida.salida, sin_marca ? esperado.mid(3) : esperado);
     }
 
     // Numbers kept as text with a decimal comma ("12,5") read as numbers with --decimal , (and
     // the number cells with it): the report of the same row with a number cell.
     void decimal_de_un_libro() {
-        auto fila = [](const char* velocidad) {
-            auto texto = [](const char* t) {
-                return std::string("<table:table-cell office:value-type=\"string\"><text:p>") + t +
-                       "</text:p></table:table-cell>";
-            };
-            auto numero = [](const char* v) {
-                return std::string(
-                           "<table:table-cell office:value-type=\"float\" office:value=\"") +
-                       v + "\"><text:p>x</text:p></table:table-cell>";
-            };
-            return "<table:table><table:table-row>" + texto("fuente") + texto("ruta") +
-                   texto("concentracion") + texto("gas") + texto("velocidad") + texto("diametro") +
-                   texto("horas") + "</table:table-row><table:table-row>" + texto("Caldera") +
-                   texto("ppm") + numero("100") + texto("SO2") +
-                   (velocidad[0] == '=' ? numero(velocidad + 1) : texto(velocidad)) +
-                   numero("1.2") + numero("8760") + "</table:table-row></table:table>";
+        // The velocity as a number cell ("=12.5") or as a text.
+        auto fila = [](const std::string& velocidad) {
+            return "<table:table>" +
+                   Fila_Ods({"fuente", "ruta", "concentracion", "gas", "velocidad", "diametro",
+                             "horas"}) +
+                   Fila_Ods(Texto_Ods("Caldera") + Texto_Ods("ppm") + Numero_Ods("100") +
+                            Texto_Ods("SO2") +
+                            (velocidad[0] == '=' ? Numero_Ods(velocidad.substr(1))
+                                                 : Texto_Ods(velocidad)) +
+                            Numero_Ods("1.2") + Numero_Ods("8760")) +
+                   "</table:table>";
         };
         QTemporaryDir carpeta;
         QVERIFY(carpeta.isValid());
@@ -398,6 +408,50 @@ class Prueba_Hoja : public QObject {
         const Corrida sin_coma = Ejecuta(QStringList{con_texto} + dat);
         QCOMPARE(sin_coma.estado, 1);
         QVERIFY2(sin_coma.salida.contains("velocidad «12,5»"), sin_coma.salida.constData());
+    }
+
+    // A title line above the header, with a blank row between them: the header is found below
+    // it as in a CSV, and the report is that of the same rows as a CSV, byte for byte.
+    void titulos_sobre_la_cabecera_data() {
+        QTest::addColumn<QByteArray>("libro");
+        QTest::newRow("ods") << Ods(
+            "<table:table>" + Fila_Ods({"Inventario 2024"}) + Fila_Ods("<table:table-cell/>") +
+            Fila_Ods({"fuente", "ruta", "concentracion", "gas", "velocidad", "diametro", "horas"}) +
+            Fila_Ods(Texto_Ods("Caldera 1") + Texto_Ods("ppm") + Numero_Ods("100") +
+                     Texto_Ods("SO2") + Numero_Ods("12.5") + Numero_Ods("1") + Numero_Ods("8760")) +
+            "</table:table>");
+        QTest::newRow("xlsx") << Xlsx(
+            "<row r=\"1\"><c t=\"inlineStr\"><is><t>Inventario 2024</t></is></c></row>"
+            "<row r=\"3\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"
+            "<c t=\"s\"><v>2</v></c><c t=\"s\"><v>3</v></c><c t=\"s\"><v>4</v></c>"
+            "<c t=\"s\"><v>5</v></c><c t=\"s\"><v>6</v></c></row><row r=\"4\">"
+            "<c t=\"s\"><v>7</v></c><c t=\"s\"><v>8</v></c><c><v>100</v></c>"
+            "<c t=\"s\"><v>9</v></c><c><v>12.5</v></c><c><v>1</v></c><c><v>8760</v></c>"
+            "</row>",
+            "<si><t>fuente</t></si><si><t>ruta</t></si><si><t>concentracion</t></si>"
+            "<si><t>gas</t></si><si><t>velocidad</t></si><si><t>diametro</t></si>"
+            "<si><t>horas</t></si><si><t>Caldera 1</t></si><si><t>ppm</t></si>"
+            "<si><t>SO2</t></si>");
+    }
+    void titulos_sobre_la_cabecera() {
+        QFETCH(QByteArray, libro);
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString ruta_libro = carpeta.filePath(QStringLiteral("titulos.xlsx"));
+        const QString ruta_csv = carpeta.filePath(QStringLiteral("titulos.csv"));
+        QVERIFY(Escribe(ruta_libro, libro));
+        QVERIFY(Escribe(ruta_csv,
+                        "Inventario 2024\r\n\r\n"
+                        "fuente;ruta;concentracion;gas;velocidad;diametro;horas\r\n"
+                        "Caldera 1;ppm;100;SO2;12,5;1;8760\r\n"));
+        const QStringList dat{QStringLiteral("--dat"), Fuentes("dat")};
+        const Corrida de_csv = Ejecuta(QStringList{ruta_csv} + dat);
+        QCOMPARE(de_csv.estado, 0);
+        const Corrida de_libro = Ejecuta(QStringList{ruta_libro} + dat);
+        QCOMPARE(de_libro.errores, de_csv.errores);
+        QVERIFY(de_libro.errores.contains("«Inventario 2024»"));
+        QCOMPARE(de_libro.estado, 0);
+        QCOMPARE(de_libro.salida, de_csv.salida);
     }
 
     // A workbook that cannot be used: one line that names the file and the reason, exit 2, and
