@@ -17,14 +17,6 @@ namespace {
 
 using calc_interno::Real;
 
-// base ^ exponente, checked as every other operation.
-Real Pot(double base, double exponente) {
-    return Real(std::pow(base, exponente));
-}
-Real Pot(Real base, double exponente) {
-    return Pot(base.valor(), exponente);
-}
-
 }  // namespace
 
 void Carga_Valores_Iniciales() noexcept {
@@ -57,9 +49,10 @@ double Calcula_Volumen(double moles, double constante, double kelvin, double atm
 double Factor_ppm(double volumen) {
     const Real V{volumen};
     if (V == 0) return 0;
-    const Real a = Pot(10, -6);
+    // 10^-6 and 10^6 as their correctly rounded doubles, which a library's pow need not give.
+    const Real a{1e-6};
     const Real b = (a / V) * 1000;
-    const Real c = Pot(10, 6) * b;
+    const Real c = Real(1e6) * b;
     return (c / 1000).valor();
 }
 
@@ -83,7 +76,9 @@ double Convierte_ppm(double concentracion, std::string_view gas, double volumen)
 double Calcular_masa(double dMasa, double dVelocidad, double dTiempo, double dDiametro) {
     // The duct's cross-section from its diameter.
     const Real D{dDiametro};
-    const Real A = Pot(D / 2, 2) * 3.141592;
+    // The square as one multiplication, correctly rounded on every platform (pow is not).
+    const Real r = D / 2;
+    const Real A = (r * r) * 3.141592;
     // The other inputs as in Calcula_Volumen: all checked before any operation, the last first.
     const Real t{dTiempo};
     const Real v{dVelocidad};

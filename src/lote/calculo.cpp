@@ -151,10 +151,8 @@ class Lector_Fila {
             errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + " no es un número");
             return std::nullopt;
         }
-        if (numero->marca != 0 && numero->marca != forma_.decimal_entrada) {
-            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
-                            " no es un número con el separador decimal del archivo, «" +
-                            std::string(1, forma_.decimal_entrada) + "» (véase --decimal)");
+        if (auto otra = Con_Decimal(*numero, forma_.decimal_entrada, forma_.decimal_dudoso)) {
+            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + *otra);
             return std::nullopt;
         }
         try {
@@ -650,6 +648,10 @@ struct Resultado_Fila {
 };
 
 bool Revisa_Forma(const Columnas& columnas, const Registro& registro, Errores& errores) {
+    if (auto fallo = Fallo_De_Lectura(registro)) {
+        errores.Agrega(*fallo);
+        return false;
+    }
     if (registro.campo_no_utf8) {
         errores.Agrega("el campo " + std::to_string(*registro.campo_no_utf8 + 1) +
                        " no es texto UTF-8 válido");
@@ -1034,10 +1036,15 @@ std::span<Celda> Prepara_Celdas(const Columnas& columnas, const Registro& regist
             continue;
         }
         if (valores[i] && forma.decimal_entrada != forma.decimal_salida) {
-            // A number of the input in the output's decimal mark.
+            // A number of the input in the output's decimal mark, its thousands marks in the
+            // other one.
             celda.texto = Recorta(registro.campos[i]);
             for (char& c : celda.texto) {
-                if (c == forma.decimal_entrada) c = forma.decimal_salida;
+                if (c == forma.decimal_entrada) {
+                    c = forma.decimal_salida;
+                } else if (c == forma.decimal_salida) {
+                    c = forma.decimal_entrada;
+                }
             }
         } else {
             celda.de_entrada = &registro.campos[i];

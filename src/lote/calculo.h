@@ -118,10 +118,10 @@ struct Valores_Dat {
 // spreadsheet, its number.
 struct Celda {
     std::string texto;
-    const std::string* de_entrada = nullptr;
+    const std::string_view* de_entrada = nullptr;
     std::optional<double> numero;
 
-    const std::string& Texto() const { return de_entrada ? *de_entrada : texto; }
+    std::string_view Texto() const { return de_entrada ? *de_entrada : std::string_view(texto); }
 };
 
 // The output row: the copied input cells, then the result cells.
@@ -132,13 +132,16 @@ struct Fila_Salida {
     std::size_t celda_error = 0;  // where the error and the aviso texts are in `celdas`
     std::size_t celda_aviso = 0;
 
-    const std::string& Error() const { return celdas[celda_error].Texto(); }
-    const std::string& Aviso() const { return celdas[celda_aviso].Texto(); }
+    std::string_view Error() const { return celdas[celda_error].Texto(); }
+    std::string_view Aviso() const { return celdas[celda_aviso].Texto(); }
 };
 
 // How the row's numbers are read and written.
 struct Forma_Numeros {
     char decimal_entrada = '.';
+    // The input does not show its decimal mark (decimal_entrada is a guess): a number that
+    // reads with either mark ("1.500") is an error of its row, never a choice.
+    bool decimal_dudoso = false;
     char decimal_salida = '.';
     bool con_numeros = false;  // fill Celda::numero (the spreadsheet wants numbers)
 };

@@ -97,6 +97,7 @@ struct Argumentos {
     std::string separador_salida;
     std::string decimal_salida;
     std::string codificacion_salida;
+    bool sustituir = false;
     std::string referencia;
     std::string o2_aire;
     std::vector<std::string> ignoradas;
@@ -150,7 +151,8 @@ std::optional<double> O2_Aire(const std::string& texto) {
 
 // The arguments and options, in the order the help lists them, each into its text.
 void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
-    app.add_option("ENTRADA", argumentos.entrada, "El CSV de entrada («-»: la entrada estándar)")
+    app.add_option("ENTRADA", argumentos.entrada,
+                   "El CSV, .xlsx u .ods de entrada («-»: la entrada estándar)")
         ->required()
         ->type_name("");
     app.add_option("-o,--salida", argumentos.salida,
@@ -174,6 +176,8 @@ void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
     app.add_option("--codificacion-salida", argumentos.codificacion_salida,
                    "utf-8, utf-8-bom o windows-1252")
         ->type_name("COD");
+    app.add_flag("--sustituir", argumentos.sustituir,
+                 "«?» por un carácter que la codificación de salida no tiene");
     app.add_option(
            "--referencia", argumentos.referencia,
            "Condiciones de referencia de las filas que no dan las suyas: " + Nombres_Referencias())
@@ -200,6 +204,7 @@ lote::Opciones Opciones_De(const Argumentos& argumentos) {
     opciones.decimal_salida = Caracter(argumentos.decimal_salida, "--decimal-salida", ",", ".");
     opciones.codificacion_salida =
         Codificacion(argumentos.codificacion_salida, "--codificacion-salida", true);
+    opciones.sustituir = argumentos.sustituir;
     if (!argumentos.referencia.empty()) {
         opciones.calculo.referencia = Referencia_De_Nombre(argumentos.referencia);
         if (!opciones.calculo.referencia) {

@@ -56,7 +56,7 @@ with tempfile.TemporaryDirectory() as carpeta:
         corrida = subprocess.run([*emulador, lote, *argumentos, "--dat", dat], capture_output=True)
         if corrida.returncode != 0:
             falla(f"{argumentos}: estado {corrida.returncode}: {corrida.stderr!r}")
-    filas = list(csv.reader(io.StringIO(corrida.stdout.decode("utf-8")), delimiter=";"))
+    filas = list(csv.reader(io.StringIO(corrida.stdout.decode("utf-8-sig")), delimiter=";"))
     if sorted(os.listdir(carpeta)) != ["dat", "informe.xlsx"]:
         falla(f"archivos junto al informe: {sorted(os.listdir(carpeta))}")
 
@@ -96,6 +96,22 @@ with tempfile.TemporaryDirectory() as carpeta:
         falla(f"Valores: programa = {valores.get('programa')!r}")
     if valores.get("archivo de ajustes") != dat:
         falla(f"Valores: archivo de ajustes = {valores.get('archivo de ajustes')!r}")
+
+    # The title lines above the header go to the second sheet, each after "título".
+    titulos = os.path.join(fuentes, "tests", "lote", "datos", "titulos.csv")
+    con_titulos = os.path.join(carpeta, "titulos.xlsx")
+    corrida = subprocess.run([*emulador, lote, titulos, "-o", con_titulos, "--dat", dat],
+                             capture_output=True)
+    if corrida.returncode != 0:
+        falla(f"titulos.csv: estado {corrida.returncode}: {corrida.stderr!r}")
+    libro = openpyxl.load_workbook(con_titulos)
+    filas_titulo = [f[1:] for f in libro["Valores"].iter_rows(values_only=True)
+                    if f[0] == "título"]
+    if [[c for c in f if c is not None] for f in filas_titulo] != [
+            ["Inventario de emisiones 2024"], ["Planta Norte; calderas y hornos"]]:
+        falla(f"Valores: títulos = {filas_titulo!r}")
+    if next(libro["Resultados"].iter_rows(values_only=True))[0] != "fuente":
+        falla("Resultados: la cabecera no está en la primera fila")
 
     # Reference conditions for the whole inventory: the header's units name them, and the
     # second sheet records them after the settings values.

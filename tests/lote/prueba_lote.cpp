@@ -16,6 +16,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "calc/tablas.h"
+#include "corrida_lote.h"
 #include "entradas.h"
 #include "lote/columnas.h"
 #include "programa_temporal.h"
@@ -39,30 +40,6 @@ void Escribe(const QString& ruta, const QByteArray& bytes) {
     QFile archivo(ruta);
     QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
     archivo.write(bytes);
-}
-
-struct Corrida {
-    int estado = -1;
-    QByteArray salida;
-    QByteArray errores;
-};
-
-Corrida Ejecuta(const QStringList& argumentos, const QByteArray& entrada = {}) {
-    QProcess proceso;
-    proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
-    Corrida corrida;
-    if (!proceso.waitForStarted()) return corrida;
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    if (!proceso.waitForFinished(60000)) return corrida;
-    corrida.salida = proceso.readAllStandardOutput();
-    corrida.errores = proceso.readAllStandardError();
-#ifdef Q_OS_WIN
-    // Standard error is a text stream on Windows: its lines end in CR LF.
-    corrida.errores.replace("\r\n", "\n");
-#endif
-    if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
-    return corrida;
 }
 
 using Tabla = QList<QStringList>;
@@ -283,9 +260,12 @@ class Prueba_Lote : public QObject {
         }
         QCOMPARE(con_condiciones, 2);
         // The file the guide shows is this output: the bytes the program wrote before the aviso
-        // column (ejemplo.sin_aviso.csv), and that column empty.
+        // column (ejemplo.sin_aviso.csv), and that column empty, after the UTF-8 mark that every
+        // UTF-8 output now has.
         QCOMPARE(corrida.salida, Esperado_Del_Ejemplo());
-        QCOMPARE(corrida.salida, Con_Aviso(Lee(Fuentes("tests/lote/datos/ejemplo.sin_aviso.csv"))));
+        QCOMPARE(
+            corrida.salida,
+            "\xEF\xBB\xBF" + Con_Aviso(Lee(Fuentes("tests/lote/datos/ejemplo.sin_aviso.csv"))));
     }
 
     // The sample in every form a spreadsheet writes: the output keeps the form of the input and
@@ -330,8 +310,10 @@ class Prueba_Lote : public QObject {
         Corrida corrida = Ejecuta({"-", "--dat", dat_}, bytes);
         QCOMPARE(corrida.estado, 0);
         QCOMPARE(QString::fromUtf8(corrida.errores), QString());
+        // A UTF-8 output always has its mark, which spreadsheets need to read it as UTF-8.
         QByteArray deseado =
-            Codifica(Texto_Csv(Con_Decimal(esperado, decimal), separador, false, "\r\n"), c);
+            Codifica(Texto_Csv(Con_Decimal(esperado, decimal), separador, false, "\r\n"),
+                     c == Codigo::Utf8 ? Codigo::Utf8_Bom : c);
         QCOMPARE(corrida.salida, deseado);
     }
 
@@ -379,11 +361,7 @@ class Prueba_Lote : public QObject {
         QTest::newRow("punto en un archivo de comas")
             << "x;ppm;100;SO2;12.5;1;8760;;;" << 0
             << "fila 3: velocidad «12.5» no es un número con el separador decimal del archivo, "
-               "«,» (véase --decimal)";
-        QTest::newRow("separador de millares")
-            << "x;ppm;100;SO2;10;1;8.760;;;" << 0
-            << "fila 3: horas «8.760» no es un número con el separador decimal del archivo, «,» "
-               "(véase --decimal)";
+               "«,»";
         QTest::newRow("gas desconocido")
             << "x;ppm;100;aire;10;1;8760;;;" << 0
             << "fila 3: gas «aire» no es SO2, NOx, CO, CO2, H2S, NH3, HCl, HF, NO, N2O, CH4 ni un "

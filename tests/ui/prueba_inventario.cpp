@@ -18,6 +18,7 @@
 
 #include "app/rutas.h"
 #include "archivos/archivos.h"
+#include "archivos/texto1252.h"
 #include "calc/numeros.h"
 #include "ui/inventario/documento.h"
 #include "ui/inventario/modelo.h"
@@ -502,19 +503,34 @@ class Prueba_Inventario : public QObject {
     void igual_al_lote_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QChar>("separador");
-        QTest::addColumn<QChar>("decimal");
-        prueba::Fila("el ejemplo de la guía", Fuentes("docs/ejemplo.csv"), QChar(u';'),
-                     QChar(u','));
+        QTest::addColumn<QChar>("decimal");  // of the report, which the window is shown in
+        QTest::addColumn<int>("titulos");    // lines above the report's header
+        QTest::addColumn<bool>("windows_1252");
+        prueba::Fila("el ejemplo de la guía", Fuentes("docs/ejemplo.csv"), QChar(u';'), QChar(u','),
+                     0, false);
         prueba::Fila("filas buenas y malas, punto decimal",
-                     Fuentes("tests/ui/datos/inventario.csv"), QChar(u','), QChar(u'.'));
+                     Fuentes("tests/ui/datos/inventario.csv"), QChar(u','), QChar(u'.'), 0, false);
         prueba::Fila("condiciones de referencia y O2", Fuentes("docs/referencia.csv"), QChar(u';'),
-                     QChar(u','));
+                     QChar(u','), 0, false);
+        prueba::Fila("líneas de título sobre la cabecera", Fuentes("tests/lote/datos/titulos.csv"),
+                     QChar(u';'), QChar(u','), 2, false);
+        prueba::Fila("separadores de miles, Windows-1252", Fuentes("tests/lote/datos/millares.csv"),
+                     QChar(u';'), QChar(u','), 0, true);
+        prueba::Fila("una comilla que no se cierra", Fuentes("tests/lote/datos/comilla.csv"),
+                     QChar(u';'), QChar(u','), 0, false);
+        prueba::Fila("libro de Excel escrito por openpyxl",
+                     Fuentes("tests/lote/datos/inventario.xlsx"), QChar(u';'), QChar(u','), 0,
+                     false);
+        prueba::Fila("libro de LibreOffice", Fuentes("tests/lote/datos/inventario.ods"),
+                     QChar(u';'), QChar(u','), 0, false);
     }
 
     void igual_al_lote() {
         QFETCH(QString, archivo);
         QFETCH(QChar, separador);
         QFETCH(QChar, decimal);
+        QFETCH(int, titulos);
+        QFETCH(bool, windows_1252);
         QTemporaryDir carpeta;
         const QString informe = carpeta.filePath(QStringLiteral("lote.csv"));
         QProcess lote;
@@ -529,9 +545,14 @@ class Prueba_Inventario : public QObject {
         Fija_Formato(decimal == u',' ? Coma : Punto);
         auto modelo = Abre(archivo, De_Fabrica());
         QVERIFY(modelo);
-        const QList<QStringList> filas = Celdas_Csv(QString::fromUtf8(esperado), separador);
+        const QString texto = windows_1252 ? QString::fromStdString(De_1252(esperado.toStdString()))
+                                           : QString::fromUtf8(esperado);
+        const QList<QStringList> filas = Celdas_Csv(texto, separador).mid(titulos);
         QCOMPARE(modelo->rowCount(), filas.size() - 1);
         QCOMPARE(modelo->columnCount(), filas[0].size());
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            QCOMPARE(modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                     filas[0][c]);
         for (int r = 0; r < modelo->rowCount(); ++r) {
             for (int c = 0; c < modelo->columnCount(); ++c) {
                 QCOMPARE(modelo->data(modelo->index(r, c), Qt::DisplayRole).toString(),

@@ -173,22 +173,33 @@ class Prueba_Ventana_Inventario : public QObject {
     // An opening that fails says which file and why, in the window and in the log; the document
     // shown before stays.
     void apertura_que_falla_data() {
+        QTest::addColumn<QString>("nombre");
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<QString>("motivo");
         prueba::Fila(
-            "sin la columna horas",
+            "sin la columna horas", QStringLiteral("roto.csv"),
             QByteArray("fuente;ruta;concentracion;gas;velocidad;diametro\r\nx;ppm;1;SO2;1;1\r\n"),
             QStringLiteral("falta la columna horas en la cabecera"));
-        prueba::Fila("vacío", QByteArray("\r\n\r\n"),
+        prueba::Fila("vacío", QStringLiteral("roto.csv"), QByteArray("\r\n\r\n"),
                      QStringLiteral("está vacía: falta la cabecera"));
-        prueba::Fila("que no existe", QByteArray(), QStringLiteral("no existe"));
+        prueba::Fila("que no existe", QStringLiteral("roto.csv"), QByteArray(),
+                     QStringLiteral("no existe"));
+        prueba::Fila("libro dañado", QStringLiteral("roto.xlsx"),
+                     QByteArray("PK\x03\x04"
+                                "basura que no es un zip"),
+                     QStringLiteral("el archivo está dañado o cortado"));
+        QFile sin_cabecera(Fuentes("tests/lote/datos/celdas.ods"));
+        QVERIFY(sin_cabecera.open(QIODevice::ReadOnly));
+        prueba::Fila("hoja sin la cabecera", QStringLiteral("roto.ods"), sin_cabecera.readAll(),
+                     QStringLiteral("falta la columna ruta en la cabecera (fila 13)"));
     }
 
     void apertura_que_falla() {
+        QFETCH(QString, nombre);
         QFETCH(QByteArray, contenido);
         QFETCH(QString, motivo);
-        const auto archivo = programa_->Ruta("roto.csv");
-        if (!contenido.isEmpty()) programa_->Escribe("roto.csv", contenido.toStdString());
+        const auto archivo = programa_->Ruta(nombre.toStdString());
+        if (!contenido.isEmpty()) programa_->Escribe(nombre.toStdString(), contenido.toStdString());
         frmInventario ventana;
         ventana.show();
         auto* anterior = ventana.Documento();
@@ -196,8 +207,7 @@ class Prueba_Ventana_Inventario : public QObject {
         ventana.Abre(Ruta_De_Texto(archivo));
         QVERIFY(Espera_Tarea(ventana));
         QVERIFY(QTest::qWaitFor([&] { return respuesta.Vista(); }, 10000));
-        QVERIFY2(respuesta.Texto().contains(QStringLiteral("roto.csv")),
-                 qPrintable(respuesta.Texto()));
+        QVERIFY2(respuesta.Texto().contains(nombre), qPrintable(respuesta.Texto()));
         QVERIFY2(respuesta.Texto().contains(motivo), qPrintable(respuesta.Texto()));
         QCOMPARE(ventana.Documento(), anterior);
         const std::string registro = De_1252(programa_->Lee("bitades.log"));

@@ -71,13 +71,30 @@ std::string Cambia(std::string_view texto, char de, std::string_view a) {
 
 // --- Fila
 
-Fila::Fila(const std::vector<std::string>& campos) {
+template <class Lista>
+void Fila::Empaqueta(const Lista& campos) {
     std::size_t largo = 0;
     for (const auto& campo : campos)
         largo += campo.size() + 1;
     datos_.reserve(largo);
     for (const auto& campo : campos)
         Agrega_Campo(datos_, campo);
+}
+
+Fila::Fila(const std::vector<std::string>& campos) {
+    Empaqueta(campos);
+}
+
+Fila::Fila(const lote::Registro& registro) {
+    Empaqueta(registro.campos);
+    auto numero = [](const std::optional<std::size_t>& valor) {
+        return valor ? static_cast<std::uint32_t>(*valor + 1) : std::uint32_t{0};
+    };
+    lectura_.campo_no_utf8 = numero(registro.campo_no_utf8);
+    lectura_.campo_largo = numero(registro.campo_largo);
+    lectura_.comilla_abierta =
+        registro.comilla_abierta ? static_cast<std::uint32_t>(*registro.comilla_abierta) : 0;
+    lectura_.fila_larga = registro.fila_larga;
 }
 
 template <class Funcion>
@@ -128,6 +145,7 @@ void Fila::Fija(std::size_t i, std::string_view texto) {
     for (; k <= i; ++k)
         Agrega_Campo(nuevos, k == i ? texto : std::string_view());
     datos_ = std::move(nuevos);
+    lectura_ = {};
 }
 
 bool Fila::En_Blanco() const {
@@ -140,14 +158,20 @@ bool Fila::En_Blanco() const {
 }
 
 void Fila::A_Registro(lote::Registro& registro) const {
-    std::size_t k = 0;
+    registro.campos.clear();
     Recorre([&](std::string_view campo) {
-        if (k == registro.campos.size()) registro.campos.emplace_back();
-        registro.campos[k++].assign(campo);
+        registro.campos.push_back(campo);
         return true;
     });
-    registro.campos.resize(k);
-    registro.campo_no_utf8.reset();
+    auto indice = [](std::uint32_t numero) {
+        return numero > 0 ? std::optional<std::size_t>(numero - 1) : std::nullopt;
+    };
+    registro.campo_no_utf8 = indice(lectura_.campo_no_utf8);
+    registro.campo_largo = indice(lectura_.campo_largo);
+    registro.comilla_abierta = lectura_.comilla_abierta > 0
+                                   ? std::optional<std::size_t>(lectura_.comilla_abierta)
+                                   : std::nullopt;
+    registro.fila_larga = lectura_.fila_larga;
 }
 
 // --- Forma
@@ -155,6 +179,7 @@ void Fila::A_Registro(lote::Registro& registro) const {
 Forma Forma_Nueva(std::string_view decimal_local) {
     Forma forma;
     forma.decimal = decimal_local == "," ? ',' : '.';
+    forma.decimal_salida = forma.decimal;
     forma.csv.separador = ';';
     forma.csv.codificacion = lote::Codificacion::Utf8_Bom;
     return forma;
@@ -266,7 +291,7 @@ bool Calculador::Calcula_Motor(const Fila& fila, std::size_t numero_fila,
     salida_.celdas.assign(columnas_.Total(), lote::Celda{});
     for (std::size_t c = 0; c < columnas_.Entradas(); ++c) {
         const std::size_t campo = columnas_.Campo(c);
-        if (campo < registro_.campos.size()) salida_.celdas[c].texto = registro_.campos[campo];
+        if (campo < registro_.campos.size()) salida_.celdas[c].texto = std::string(registro_.campos[campo]);
     }
     salida_.celda_error = *columnas_.De(lote::Resultado::Error);
     salida_.celdas[salida_.celda_error].texto =
@@ -294,6 +319,7 @@ Resumen Calculador::Resume(const Fila& fila, std::size_t numero_fila,
     if (fila.En_Blanco()) return Resumen{};
     lote::Forma_Numeros numeros;
     numeros.decimal_entrada = forma_.decimal;
+    numeros.decimal_dudoso = forma_.decimal_dudoso;
     numeros.decimal_salida = '.';
     numeros.con_numeros = true;
     Calcula_Motor(fila, numero_fila, numeros);
@@ -308,14 +334,15 @@ Resultado Calculador::Calcula(const Fila& fila, std::size_t numero_fila,
     if (resultado.resumen.estado == Resumen::Estado::Vacia) return resultado;
     resultado.error = salida_.error;
     for (std::size_t r = 0; r < columnas_.Resultados(); ++r)
-        resultado.textos[r] = salida_.celdas[columnas_.Entradas() + r].Texto();
+        resultado.textos[r] = std::string(salida_.celdas[columnas_.Entradas() + r].Texto());
     return resultado;
 }
 
 void Calculador::Escribe(const Fila& fila, std::size_t numero_fila, lote::Escritor& escritor) {
     lote::Forma_Numeros numeros;
     numeros.decimal_entrada = forma_.decimal;
-    numeros.decimal_salida = forma_.decimal;
+    numeros.decimal_dudoso = forma_.decimal_dudoso;
+    numeros.decimal_salida = forma_.decimal_salida;
     numeros.con_numeros = escritor.Quiere_Numeros();
     Calcula_Motor(fila, numero_fila, numeros);
     escritor.Fila(salida_);
@@ -368,12 +395,6 @@ std::string Resultado_Visible(std::string_view resultado, std::string_view decim
 
 namespace {
 
-// A workbook, by its name; its reading comes with the workbook reader.
-bool Es_Hoja(const std::filesystem::path& ruta) {
-    const std::string extension = lote::Minusculas(lote::Texto_Ruta(ruta.extension()));
-    return extension == ".xlsx" || extension == ".ods" || extension == ".xls";
-}
-
 // The rows read so far, handed over in batches: a small first one, so that the window shows
 // rows at once, then one about every tenth of a second.
 class Entregas {
@@ -416,47 +437,38 @@ class Entregas {
 
 bool Lee_Documento(const std::filesystem::path& ruta, const Ajustes& ajustes,
                    const std::atomic<bool>& cancelada, const Receptores& receptores) {
-    const std::string nombre = "«" + lote::Texto_Ruta(ruta) + "»";
-    if (Es_Hoja(ruta)) {
-        throw lote::Error_Entrada("no se puede leer " + nombre +
-                                  ": las hojas de cálculo aún no se leen aquí; en Excel, "
-                                  "Archivo > Guardar como > CSV (delimitado por comas), y abra "
-                                  "ese CSV");
-    }
-    std::error_code error;
-    const std::uintmax_t tamano = std::filesystem::file_size(ruta, error);
-
     Forma forma;
     std::optional<Columnas_Documento> columnas;
     std::optional<Calculador> calculador;
     std::size_t fila_cabecera = 1;
     Entregas entregas(receptores);
 
-    lote::Receptores_Csv csv;
-    csv.forma = [&](const lote::Forma_Leida& leida) {
+    lote::Receptores_Entrada entrada;
+    entrada.forma = [&](const lote::Forma_Leida& leida) {
         forma.decimal = leida.decimal;
+        forma.decimal_dudoso = leida.decimal_dudoso;
+        forma.decimal_salida = leida.decimal_salida;
         forma.csv = leida.csv;
+        forma.titulos = leida.titulos;
+        fila_cabecera = leida.fila_cabecera;
     };
-    csv.registro = [&](const lote::Registro& registro) {
+    entrada.registro = [&](const lote::Registro& registro) {
         if (!columnas) {
-            columnas.emplace(registro.campos);
-            fila_cabecera = registro.fila;
+            columnas.emplace(lote::Registro_Copia(registro).Textos());
             calculador.emplace(*columnas, forma, ajustes);
             receptores.cabecera(*columnas, forma, fila_cabecera);
             return;
         }
-        Fila fila(registro.campos);
+        Fila fila(registro);
         const Resumen resumen =
             calculador->Resume(fila, fila_cabecera + 1 + entregas.Leidas(), entregas.Gases());
         entregas.Agrega(std::move(fila), resumen);
     };
-    csv.avance = [&](std::uintmax_t leidos) {
-        if (tamano > 0)
-            receptores.avance(static_cast<double>(leidos) / static_cast<double>(tamano));
-        return !cancelada.load();
-    };
-    if (!lote::Lee_Csv(ruta, lote::Opciones{}, csv)) return false;
-    if (!columnas) throw lote::Error_Entrada(nombre + " está vacía: falta la cabecera");
+    entrada.avance = receptores.avance;
+    if (!lote::Lee_Entrada(ruta, lote::Opciones{}, entrada, cancelada)) return false;
+    if (!columnas) {
+        throw lote::Error_Entrada("«" + lote::Texto_Ruta(ruta) + "» está vacía: falta la cabecera");
+    }
     entregas.Entrega();
     return true;
 }
@@ -468,8 +480,9 @@ void Escribe_Documento(const std::filesystem::path& ruta, const Escritura& escri
     const lote::Valores_Dat* dat = escritura.ajustes->dat ? &*escritura.ajustes->dat : nullptr;
     const lote::Documento documento{lote::Version(), escritura.entrada, dat};
     lote::Escribe_Informe(ruta, escritura.forma->csv, documento, [&](lote::Escritor& escritor) {
+        escritor.Titulos(escritura.forma->titulos);
         escritor.Cabecera({lote::Nombres_Salida(columnas.Motor(), columnas.Cabecera()),
-                           lote::Unidades_Salida(columnas.Motor(), escritura.forma->decimal),
+                           lote::Unidades_Salida(columnas.Motor(), escritura.forma->decimal_salida),
                            lote::Datos_Referencia(columnas.Motor())});
         Calculador calculador(columnas, *escritura.forma, *escritura.ajustes);
         std::size_t escritas = 0;

@@ -36,15 +36,18 @@ class Fila {
   public:
     Fila() = default;
     explicit Fila(const std::vector<std::string>& campos);
+    // A record as the reader gave it, with what the reader found wrong with it.
+    explicit Fila(const lote::Registro& registro);
 
     std::size_t Campos() const;
     // The field's text; empty beyond the last field.
     std::string_view Campo(std::size_t i) const;
-    // Sets a field, adding empty fields before it when the row is shorter.
+    // Sets a field, adding empty fields before it when the row is shorter. The row is then the
+    // user's: what the reader found wrong with it no longer holds.
     void Fija(std::size_t i, std::string_view texto);
     // True when every field is blank: a row the batch program's reader leaves out.
     bool En_Blanco() const;
-    // The fields into a record, reusing its storage.
+    // The fields into a record, as views into the row, which must outlive the record's use.
     void A_Registro(lote::Registro& registro) const;
 
     bool operator==(const Fila&) const = default;
@@ -52,16 +55,33 @@ class Fila {
   private:
     template <class Funcion>
     void Recorre(Funcion funcion) const;
+    template <class Lista>
+    void Empaqueta(const Lista& campos);
+
+    // What the reader found wrong with the record, its numbers one past the field's or the
+    // line's (0 for nothing): the row's error says it, as the batch program's does.
+    struct Lectura {
+        std::uint32_t campo_no_utf8 = 0;
+        std::uint32_t campo_largo = 0;
+        std::uint32_t comilla_abierta = 0;
+        bool fila_larga = false;
+        bool operator==(const Lectura&) const = default;
+    };
 
     std::string datos_;
+    Lectura lectura_;
 };
 
 // What a document's rows are read and written in: the decimal mark of the number texts the rows
-// hold (the file's, or the user's for a new document), and the separator and encoding of a CSV
-// save.
+// hold (the file's, or the user's for a new document), the decimal mark, separator and encoding
+// of a save, and the file's title lines.
 struct Forma {
     char decimal = '.';
+    bool decimal_dudoso = false;  // the file's numbers did not show it: "1.500" is an error
+    char decimal_salida = '.';    // of a report of the document
     lote::Forma_Csv csv;
+    // The file's title lines above its header, written above it again by a save.
+    std::vector<std::vector<std::string>> titulos;
 };
 
 // The form of a new document: the user's decimal mark when it is "," or ".", ";" between the

@@ -130,13 +130,13 @@ QString Celda_Copiada(const QString& texto) {
 
 // The lines of a tab-separated block, each at its place: a blank line is a row of no cells.
 std::vector<std::vector<std::string>> Lineas_Pegadas(const QString& bloque) {
+    const std::string texto = bloque.toStdString();
     std::vector<std::vector<std::string>> lineas;
-    lote::Lector_Csv lector('\t', lote::Codificacion::Utf8, [&](const lote::Registro& registro) {
-        if (registro.fila > lineas.size()) lineas.resize(registro.fila);
-        lineas[registro.fila - 1] = registro.campos;
-    });
-    lector.Alimenta(bloque.toStdString());
-    lector.Termina();
+    lote::Lector_Csv lector('\t', lote::Codificacion::Utf8, texto);
+    while (const lote::Registro* registro = lector.Siguiente()) {
+        if (registro->fila > lineas.size()) lineas.resize(registro->fila);
+        lineas[registro->fila - 1].assign(registro->campos.begin(), registro->campos.end());
+    }
     return lineas;
 }
 
