@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the C libraries of the batch program (emisiones-lote) for 64-bit Windows with the
 # mingw-w64 cross compiler, as static libraries, from Debian's own source packages of the same
-# versions as the host's: libcsv, libxlsxwriter and the zlib it compresses with, and the
-# workbook reader's libzip (over the same zlib) and expat. CLI11 is headers only: the host's copy
+# versions as the host's: libxlsxwriter and the zlib it compresses with, and the workbook
+# reader's libzip (over the same zlib) and expat. CLI11 is headers only: the host's copy
 # goes in beside them.
 #
 #   bibliotecas-mingw.sh        builds them unless they are already in the cache; prints the prefix
@@ -30,13 +30,12 @@ fuente_de() {
   }
 }
 zlib=$(fuente_de zlib1g-dev)
-csv=$(fuente_de libcsv-dev)
 xlsx=$(fuente_de libxlsxwriter-dev)
 cli11=$(fuente_de libcli11-dev)
 zip=$(fuente_de libzip-dev)
 expat=$(fuente_de libexpat1-dev)
 
-clave=$(clave_de "$zlib" "$csv" "$xlsx" "$cli11" "$zip" "$expat")
+clave=$(clave_de "$zlib" "$xlsx" "$cli11" "$zip" "$expat")
 destino="$cache/bibliotecas-mingw-$clave"
 en_cache_o_turno "$destino" "$cache/bibliotecas-mingw.lock" "${1:-}"
 
@@ -66,7 +65,7 @@ fuente_servida() {
   echo "$nombre_guion: no source of $paquete can be fetched" >&2
   exit 1
 }
-for p in "$zlib" "$csv" "$xlsx" "$zip" "$expat"; do
+for p in "$zlib" "$xlsx" "$zip" "$expat"; do
   fuente_servida "$p"
 done
 
@@ -91,10 +90,6 @@ biblioteca() {
 # zlib: the library's C files (Debian's source has no Windows makefile).
 biblioteca z "$trabajo"/zlib/*.c
 cp "$trabajo/zlib/zlib.h" "$trabajo/zlib/zconf.h" "$destino/include/"
-
-# libcsv: one C file.
-biblioteca csv "$trabajo/libcsv/libcsv.c"
-cp "$trabajo/libcsv/csv.h" "$destino/include/"
 
 # libxlsxwriter opens its files with Windows' wide calls (the UTF-8 name made UTF-16) only when
 # built with MSVC; with mingw it falls back to fopen, which takes names in the ANSI code page and
@@ -146,7 +141,7 @@ con_cmake "$trabajo/expat/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF
 cp -r /usr/include/CLI "$destino/include/"
 
 # The licence texts of what the program links.
-for p in zlib libcsv libxlsxwriter libzip expat; do
+for p in zlib libxlsxwriter libzip expat; do
   cp "$trabajo/$p/debian/copyright" "$destino/licencias/$p-copyright"
 done
 cp /usr/share/doc/libcli11-dev/copyright "$destino/licencias/cli11-copyright"

@@ -43,8 +43,8 @@ file(GLOB propias ${FUENTE}/LICENSE* ${FUENTE}/LICENCIA* ${FUENTE}/COPYING*)
 foreach(texto IN LISTS propias)
     file(COPY ${texto} DESTINATION ${carpeta}/licencias)
 endforeach()
-# emisiones-lote has libcsv, libxlsxwriter (with its minizip, tmpfileplus and md5) and zlib
-# built in, and uses CLI11: their notices.
+# emisiones-lote has libxlsxwriter (with its minizip, tmpfileplus and md5), libzip, expat and
+# zlib built in, and uses CLI11: their notices.
 if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
     file(GLOB avisos ${BIBLIOTECAS}/licencias/*-copyright)
     foreach(texto IN LISTS avisos)
@@ -53,8 +53,8 @@ if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
     endforeach()
     set(aviso_lote "\r
 emisiones-lote.exe y emisiones-inventario.dll (la ventana del inventario) llevan dentro\r
-libcsv (LGPL 2.1 o posterior), libxlsxwriter (BSD, con las partes minizip, tmpfileplus y md5\r
-que incluye) y zlib (licencia zlib), compiladas de los paquetes fuente de Debian por el guion\r
+libxlsxwriter (BSD, con las partes minizip, tmpfileplus y md5 que incluye), libzip (BSD), expat\r
+(MIT) y zlib (licencia zlib), compiladas de los paquetes fuente de Debian por el guion\r
 packaging/windows/bibliotecas-mingw.sh de las fuentes de Emisiones; emisiones-lote.exe usa\r
 además CLI11 (BSD): sus avisos están en la carpeta lote.\r
 ")
