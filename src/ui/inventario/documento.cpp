@@ -291,7 +291,8 @@ bool Calculador::Calcula_Motor(const Fila& fila, std::size_t numero_fila,
     salida_.celdas.assign(columnas_.Total(), lote::Celda{});
     for (std::size_t c = 0; c < columnas_.Entradas(); ++c) {
         const std::size_t campo = columnas_.Campo(c);
-        if (campo < registro_.campos.size()) salida_.celdas[c].texto = std::string(registro_.campos[campo]);
+        if (campo < registro_.campos.size())
+            salida_.celdas[c].texto = std::string(registro_.campos[campo]);
     }
     salida_.celda_error = *columnas_.De(lote::Resultado::Error);
     salida_.celdas[salida_.celda_error].texto =

@@ -165,11 +165,11 @@ Modelo_Inventario::Modelo_Inventario(Ajustes ajustes, QObject* padre)
     : Modelo_Inventario(Columnas_Documento(Columnas_Documento::Cabecera_Nueva()),
                         Forma_Nueva(Formato_Actual().decimal), 1, std::move(ajustes), padre) {}
 
-Modelo_Inventario::Modelo_Inventario(Columnas_Documento columnas, const Forma& forma,
+Modelo_Inventario::Modelo_Inventario(Columnas_Documento columnas, Forma forma,
                                      std::size_t fila_cabecera, Ajustes ajustes, QObject* padre)
     : QAbstractTableModel(padre),
       columnas_(std::move(columnas)),
-      forma_(forma),
+      forma_(std::move(forma)),
       fila_cabecera_(fila_cabecera),
       ajustes_(std::move(ajustes)),
       decimal_local_(Formato_Actual().decimal) {

@@ -34,7 +34,7 @@ class Modelo_Inventario : public QAbstractTableModel {
     // A new document: the engine's columns, no rows, the user's decimal mark.
     explicit Modelo_Inventario(Ajustes ajustes, QObject* padre = nullptr);
     // A document opened from a file: its header and form; the rows come with Agrega_Filas.
-    Modelo_Inventario(Columnas_Documento columnas, const Forma& forma, std::size_t fila_cabecera,
+    Modelo_Inventario(Columnas_Documento columnas, Forma forma, std::size_t fila_cabecera,
                       Ajustes ajustes, QObject* padre = nullptr);
 
     int rowCount(const QModelIndex& padre = {}) const override;
