@@ -22,7 +22,7 @@ cp "$raiz/docs/ejemplo.csv" "$E2E_CARPETA/ejemplo.csv"
 E2E_ARGUMENTOS=("$E2E_CARPETA/ejemplo.csv")
 e2e_arranca
 e2e_espera_ventana "ejemplo.csv"
-xdotool windowsize --sync "$E2E_VENTANA" 1960 640
+xdotool windowsize --sync "$E2E_VENTANA" 1980 640
 xdotool windowmove --sync "$E2E_VENTANA" 10 10
 # The last row's velocity, a word: its error shows.
 e2e_tecla ctrl+End Home Right Right Right Right

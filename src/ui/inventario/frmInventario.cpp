@@ -356,7 +356,17 @@ void frmInventario::Ajusta_Columnas() {
             ancho =
                 std::max(ancho, metricas.horizontalAdvance(modelo->index(r, c).data().toString()));
         }
-        tabla_->setColumnWidth(c, std::clamp(ancho + 24, 48, 320));
+        int propio = std::clamp(ancho + 24, 48, 320);
+        // The error and the warning of a row are sentences: room for one, whatever the rows
+        // shown first say.
+        if (const auto* documento = qobject_cast<const Modelo_Inventario*>(modelo)) {
+            const auto columna = static_cast<std::size_t>(c);
+            if (documento->Columnas().Es_Resultado(columna) &&
+                !documento->Columnas().Lleva_Numero(columna)) {
+                propio = std::max(propio, 360);
+            }
+        }
+        tabla_->setColumnWidth(c, propio);
     }
 }
 
