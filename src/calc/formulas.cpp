@@ -79,10 +79,11 @@ void Carga_Valores_Iniciales() noexcept {
     try {
         ValoresGas valores;
         Lee_Valores_Gases(valores);
-        double n = Valor(valores[1]);
-        double R = Valor(valores[0]);
-        double T = Valor(valores[2]);
-        double P = Valor(valores[3]);
+        // The file reads the same in every locale.
+        double n = Valor(valores[1], Formato_Ajustes());
+        double R = Valor(valores[0], Formato_Ajustes());
+        double T = Valor(valores[2], Formato_Ajustes());
+        double P = Valor(valores[3], Formato_Ajustes());
         VolumenMolar = Calcula_Volumen(n, R, T, P);
     } catch (const std::exception& fallo) {
         // Stored values at the edge of the double range: no volume, and a trace in the log.

@@ -101,24 +101,26 @@ constexpr comun::Boton_Imagen Imagen_Regresar = {
     "imgRegresar", Sin_Indice,         Twips(5040, 2760, 735, 735),
     "Regresar",    "Regresar (Alt+R)", Qt::ALT | Qt::Key_R};
 
-// The Celsius equivalent of the kelvin text by the value of a text, read in the form a save
-// writes it, so that the Celsius field shows the temperature the file will hold; nothing when
-// the number is beyond the range of a double.
-std::optional<double> Celsius_De(const QString& kelvin) {
+// The number of a temperature field's text, read in the form a save writes it, so that each
+// field shows the equivalent of what the file will hold: the one number rule of the boxes, and
+// for a text that is no number (the empty one, a stored word) the value of a text. The kelvin
+// field and the Celsius field read alike. Nothing when the number is beyond the range of a
+// double.
+std::optional<double> Numero_De(const QString& texto) {
     try {
-        return Kelvin_a_Centigrados(Valor(Texto_Archivo(kelvin.toStdString())));
+        return Valor(Texto_Archivo(texto.toStdString()));
     } catch (const Error_Aritmetico&) {
         return std::nullopt;
     }
 }
 
-// The kelvin equivalent of a numeric Celsius text by its locale value; nothing when the text is
-// not numeric or its number is beyond the range of a double.
-std::optional<double> Kelvin_De(const QString& celsius) {
+// The other temperature of a field's text through one of the two conversions; nothing as for
+// Numero_De, or when the conversion leaves the range of a double.
+std::optional<double> Convierte(const QString& texto, double (*conversion)(double)) {
+    const std::optional<double> numero = Numero_De(texto);
+    if (!numero) return std::nullopt;
     try {
-        std::optional<double> grados = Valor_Local(celsius.toStdString());
-        if (!grados) return std::nullopt;
-        return Centigrados_a_Kelvin(*grados);
+        return conversion(*numero);
     } catch (const Error_Aritmetico&) {
         return std::nullopt;
     }
@@ -224,7 +226,9 @@ void frmValoresConversion::Inicio() {
     cargando_ = true;
     for (Indice i = 0; i < Campos; ++i) {
         comun::Caja_Texto* campo = txtCantid[i];
-        const QString texto = QString::fromStdString(valores[i]);
+        // A stored number shows with "." as its decimal mark, whatever mark the file has and
+        // whatever the locale: the form the box reads in every locale and a save writes.
+        const QString texto = QString::fromStdString(Texto_Archivo(valores[i], Formato_Ajustes()));
         // The text first: its change handler still sees the tag the field had before.
         campo->setText(texto);
         campo->Fija_Etiqueta(texto);
@@ -252,7 +256,7 @@ void frmValoresConversion::txtCantid_Change(Indice Index) {
     if (Index != 2) return;
     // The Celsius field is writing this one.
     if (!Text1->Etiqueta().isEmpty()) return;
-    std::optional<double> celsius = Celsius_De(txtCantid[2]->text());
+    std::optional<double> celsius = Convierte(txtCantid[2]->text(), Kelvin_a_Centigrados);
     if (!celsius) {
         // A temperature beyond the range of a double is refused like a text that is not a
         // number; the nested run shows the equivalent of the loaded text.
@@ -269,7 +273,7 @@ void frmValoresConversion::Text1_Change() {
     if (!Es_Numero(Text1->text().toStdString())) return;
     // The kelvin field is writing this one.
     if (!Text1->Etiqueta().isEmpty()) return;
-    std::optional<double> kelvin = Kelvin_De(Text1->text());
+    std::optional<double> kelvin = Convierte(Text1->text(), Centigrados_a_Kelvin);
     if (!kelvin) return;
     Text1->Fija_Etiqueta(QString::fromStdString(Texto_Numero(*kelvin)));
     txtCantid[2]->setText(Text1->Etiqueta());
