@@ -611,7 +611,8 @@ void Texto_Numero(double numero, std::string& destino, const Formato& formato) {
     std::array<char, 64> bufer{};
     char* fin = Con_15_Cifras(numero, bufer.data());
     // The locale's mark goes only beside the locale's digits: the digits here are 0 to 9.
-    const std::string_view decimal = formato.cifras_latinas ? formato.decimal : ".";
+    const std::string_view decimal =
+        formato.cifras_latinas ? std::string_view(formato.decimal) : std::string_view(".");
     if (decimal == ".") {
         destino.assign(bufer.data(), fin);
         return;

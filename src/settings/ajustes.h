@@ -36,6 +36,8 @@ void Lee_Valores_Gases(ValoresGas&) noexcept;
 void Lee_Valores_Gases(const std::filesystem::path& ruta, ValoresGas&) noexcept;
 
 // Rewrites the gas section of "dat" with the four descriptions and values, through "dattemp.tmp"
-// and the backup "dat.die". A failure goes to the error log; the caller is never told.
-void Guarda_Cambios(const std::array<std::string, 4>& descripciones,
-                    const std::array<std::string, 4>& valores) noexcept;
+// and the backup "dat.die". Gives nothing when the save went through, or when there is no "dat"
+// to save into; otherwise why it failed, in Spanish and naming the file ("El archivo «dat» es de
+// solo lectura"), which the error log gets too, after "Guarda_Cambios: ".
+std::string Guarda_Cambios(const std::array<std::string, 4>& descripciones,
+                           const std::array<std::string, 4>& valores) noexcept;

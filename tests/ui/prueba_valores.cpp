@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
@@ -775,6 +776,41 @@ class Prueba_Valores : public QObject {
         QCOMPARE(programa.Lee("dat"), guardado);
         QCOMPARE(VolumenMolar, 0.0);
         QVERIFY(!programa.Hay("dattemp.tmp"));
+    }
+
+    // A save that fails says why over the dialog, in Spanish, naming the file, without waiting;
+    // the fields keep what was typed, so that once the cause is mended the same click saves.
+    // The log has the same words.
+    void guardado_fallido_avisa() {
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
+        const auto dat = programa.Ruta("dat");
+        std::filesystem::permissions(dat, std::filesystem::perms::owner_read);
+        QLineEdit* kelvin = Campo(dialogo, 2);
+        Entra_Con_Tab(dialogo, kelvin);
+        QTest::keyClicks(kelvin, QStringLiteral("300"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+
+        auto* aviso = dialogo->findChild<QMessageBox*>(QStringLiteral("avisoGuardar"));
+        QVERIFY(aviso);
+        QVERIFY(QTest::qWaitForWindowExposed(aviso));
+        QCOMPARE(aviso->text(), QStringLiteral("No se guardaron los cambios."));
+        QCOMPARE(aviso->informativeText(), QStringLiteral("El archivo «dat» es de solo lectura."));
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+        QVERIFY(QString::fromLatin1(programa.Lee("bitades.log"))
+                    .startsWith(QString::fromLatin1("Guarda_Cambios: El archivo \xab"
+                                                    "dat\xbb es de solo lectura   ")));
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QCOMPARE(kelvin->text(), QStringLiteral("300"));
+        QVERIFY(dialogo->isVisible());
+        QTest::keyClick(aviso, Qt::Key_Return);
+        QTRY_VERIFY(!dialogo->findChild<QMessageBox*>(QStringLiteral("avisoGuardar")));
+
+        std::filesystem::permissions(
+            dat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        QCOMPARE(programa.Lee("dat"), Dat_Con("temperatura=298.15", "temperatura=300"));
+        QVERIFY(!dialogo->findChild<QMessageBox*>(QStringLiteral("avisoGuardar")));
     }
 
     // A Celsius entry that changes nothing in the value fields is no change to save.

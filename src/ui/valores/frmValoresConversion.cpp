@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <optional>
 #include <span>
@@ -299,8 +301,28 @@ void frmValoresConversion::imgOk_Click() {
         valores[i] = Valor_A_Guardar(static_cast<Indice>(i));
     }
     // The save never throws: it logs its own failures, and the volume is reloaded all the same.
-    Guarda_Cambios(descripciones, valores);
+    const std::string fallo = Guarda_Cambios(descripciones, valores);
     Carga_Valores_Iniciales();
+    if (!fallo.empty()) Avisa_Fallo(QString::fromStdString(fallo));
+}
+
+void frmValoresConversion::Avisa_Fallo(const QString& motivo) {
+    // The fields keep what the user typed, so the save can be tried again once the cause is
+    // mended. The message does not wait: the window stays as it is behind it.
+    auto* aviso =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Guardar cambios"),
+                        QStringLiteral("No se guardaron los cambios."), QMessageBox::Ok, this);
+    aviso->setObjectName(QStringLiteral("avisoGuardar"));
+    aviso->setInformativeText(motivo + QLatin1Char('.'));
+    aviso->setAttribute(Qt::WA_DeleteOnClose);
+    aviso->setWindowModality(Qt::WindowModal);
+    // Ctrl+C copies what it says, as Windows does in its own messages, to paste it elsewhere.
+    auto* copia = new QShortcut(QKeySequence::Copy, aviso);
+    connect(copia, &QShortcut::activated, aviso, [aviso] {
+        if (QClipboard* portapapeles = QGuiApplication::clipboard())
+            portapapeles->setText(aviso->text() + QLatin1Char('\n') + aviso->informativeText());
+    });
+    aviso->open();
 }
 
 std::string frmValoresConversion::Valor_A_Guardar(Indice Index) const {

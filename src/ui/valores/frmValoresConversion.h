@@ -33,6 +33,9 @@ class Caja_Texto;
 // whatever the locale) and writes every value the user did not edit, R and the moles always,
 // with the very text the file held, so that nothing the opening could not show is lost.
 //
+// A save that fails says why in a message over the dialog (the fields keep what was typed);
+// one that goes through says nothing.
+//
 // The dialog is created on each opening and discarded at every closing; closing hides it, shows
 // again the window it was opened from and lets pending events run first.
 class frmValoresConversion : public QWidget {
@@ -71,6 +74,8 @@ class frmValoresConversion : public QWidget {
     void Text1_Change();
     void imgOk_Click();
     void imgRegresar_Click();
+    // Tells the user why a save failed.
+    void Avisa_Fallo(const QString& motivo);
     void Ajusta_Fondo();
     void Centra();
     bool Bordes_Conocidos() const;
