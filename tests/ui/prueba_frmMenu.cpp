@@ -675,28 +675,80 @@ class Prueba_frmMenu : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7"));
     }
 
+    // What typing leaves in the gas box: a letter completes the name of the first gas of the
+    // list that begins with the letters typed, in either case, and selects the rest, which the
+    // next key types over; a letter that begins no gas is dropped; digits make a molecular
+    // weight, and the gas check empties what is neither.
     void teclas_en_el_gas_data() {
         QTest::addColumn<int>("de_la_lista");
         QTest::addColumn<QString>("teclas");
         QTest::addColumn<QString>("texto");
-        prueba::Fila("CO2 elegido", 3, "", "CO2");
-        prueba::Fila("peso tecleado", -1, "44", "44");
-        prueba::Fila("letras no entran", -1, "SO", "");
-        prueba::Fila("nombre con una cifra", 3, "5", "");
-        prueba::Fila("retroceso deja CO", 3, "\b", "CO");
-        prueba::Fila("retroceso deja NO", 1, "\b", "");
-        prueba::Fila("punto solo", -1, ".", "");
+        QTest::addColumn<QString>("seleccion");
+        prueba::Fila("CO2 elegido", 3, "", "CO2", "");
+        prueba::Fila("peso tecleado", -1, "44", "44", "");
+        prueba::Fila("letras completan el nombre", -1, "SO", "SO2", "2");
+        prueba::Fila("nombre con una cifra", 3, "5", "", "");
+        prueba::Fila("retroceso deja CO", 3, "\b", "CO", "");
+        prueba::Fila("retroceso deja NO", 1, "\b", "", "");
+        prueba::Fila("punto solo", -1, ".", "", "");
+        prueba::Fila("una minúscula", -1, "s", "SO2", "O2");
+        prueba::Fila("una mayúscula", -1, "S", "SO2", "O2");
+        prueba::Fila("so2 entero", -1, "so2", "SO2", "");
+        prueba::Fila("co es CO antes que CO2", -1, "co", "CO", "");
+        prueba::Fila("c", -1, "c", "CO", "O");
+        prueba::Fila("co y un 2", -1, "co2", "CO2", "");
+        prueba::Fila("n", -1, "n", "NOx", "Ox");
+        prueba::Fila("NOX en mayúsculas", -1, "NOX", "NOx", "");
+        prueba::Fila("letra que no empieza ningún gas", -1, "x", "", "");
+        prueba::Fila("letra que no sigue el nombre", -1, "sx", "SO2", "O2");
+        prueba::Fila("letra tras un peso", -1, "44s", "44", "");
+        prueba::Fila("letra tras un gas elegido", 3, "n", "CO2", "");
+        prueba::Fila("cifra sobre lo completado", -1, "s5", "", "");
     }
     void teclas_en_el_gas() {
         QFETCH(int, de_la_lista);
         QFETCH(QString, teclas);
         QFETCH(QString, texto);
+        QFETCH(QString, seleccion);
         Asistente a;
         a.Siguiente();
         if (de_la_lista >= 0) a.Elige_Gas(de_la_lista);
         a.Teclea(a.Combo(), teclas);
         QCOMPARE(a.Combo()->currentText(), texto);
+        QCOMPARE(a.Combo()->lineEdit()->selectedText(), seleccion);
         QCOMPARE(a.Combo()->count(), 4);
+    }
+
+    // The completion takes the entries the box lists, in its order, wherever they come from.
+    void completa_con_la_lista_de_la_caja_data() {
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("texto");
+        prueba::Fila("primera entrada con c", "c", "CS2");
+        prueba::Fila("co sigue siendo CO", "co", "CO");
+        prueba::Fila("entrada añadida al final", "h", "H2S");
+    }
+    void completa_con_la_lista_de_la_caja() {
+        QFETCH(QString, teclas);
+        QFETCH(QString, texto);
+        Asistente a;
+        a.Siguiente();
+        a.Combo()->insertItem(0, QStringLiteral("CS2"));
+        a.Combo()->addItem(QStringLiteral("H2S"));
+        a.Combo()->setEditText(QString());
+        a.Teclea(a.Combo(), teclas);
+        QCOMPARE(a.Combo()->currentText(), texto);
+    }
+
+    // The name typed in lower case is the gas of the list, with its molecular weight: 100 ppm of
+    // "so2" is 261.59358554305 mg/m3, not the 8.17479954822031 of a weight of 2.
+    void gas_tecleado_convierte() {
+        Asistente a;
+        a.Siguiente();
+        a.Teclea(a.Caja(4), QStringLiteral("100"));
+        a.Teclea(a.Combo(), QStringLiteral("so2"));
+        a.Enter(a.Combo());
+        QCOMPARE(a.Paso(), 2);
+        QCOMPARE(a.Caja(0)->text(), QStringLiteral("261.59358554305"));
     }
 
     // Under a locale whose decimal separator is not the point, the point the keys let through

@@ -41,6 +41,10 @@ xcb_atom_t Atomo(xcb_connection_t* conexion, const char* nombre) {
     return respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// _NET_FRAME_EXTENTS holds four cardinals of 32 bits: left, right, top, bottom.
+constexpr uint32_t Lados = 4;
+constexpr uint8_t Bits_Cardinal = 32;
+
 xcb_window_t Raiz(xcb_connection_t* conexion) {
     return xcb_setup_roots_iterator(xcb_get_setup(conexion)).data->root;
 }
@@ -72,10 +76,9 @@ std::optional<QMargins> Bordes(QWidget& ventana) {
     const auto respuesta = Toma(xcb_get_property_reply(
         conexion,
         xcb_get_property(conexion, 0, static_cast<xcb_window_t>(ventana.internalWinId()),
-                         extensiones, XCB_ATOM_CARDINAL, 0, 4),
+                         extensiones, XCB_ATOM_CARDINAL, 0, Lados),
         nullptr));
-    if (!respuesta || respuesta->format != 32 ||
-        xcb_get_property_value_length(respuesta.get()) != 16) {
+    if (!respuesta || respuesta->format != Bits_Cardinal || respuesta->value_len != Lados) {
         return std::nullopt;
     }
     // Left, right, top, bottom.

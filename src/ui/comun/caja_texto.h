@@ -21,7 +21,6 @@ class Caja_Texto : public QLineEdit {
 
     // 0 takes the limit away.
     void Fija_Limite(int caracteres);
-    int Limite() const { return limite_; }
 
     // Pastes the clipboard, cut to the room the limit leaves.
     void Pega();

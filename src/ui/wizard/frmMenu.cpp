@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <span>
@@ -132,25 +133,26 @@ constexpr bool Solo_Unidades_Con_Indice() {
 }
 static_assert(Solo_Unidades_Con_Indice());
 
-// The value boxes of each step, with what a screen reader announces and the typing limit.
+// The value boxes of each step, in the step's tab order, with what a screen reader announces
+// and the typing limit.
 constexpr comun::Caja Cajas_Paso_1[] = {
-    {"txtCantid", 4, Twips(1920, 480, 2895, 285), Texto_Caja, Qt::AlignRight, 9,
+    {"txtCantid", frmMenu::Caja_Ppm, Twips(1920, 480, 2895, 285), Texto_Caja, Qt::AlignRight, 9,
      "Concentración en ppm en volumen"},
 };
 
 constexpr comun::Caja Cajas_Paso_2[] = {
-    {"txtCantid", 0, Twips(240, 720, 2055, 285), Texto_Caja, Qt::AlignRight, 0,
+    {"txtCantid", frmMenu::Caja_Mg, Twips(240, 720, 2055, 285), Texto_Caja, Qt::AlignRight, 0,
      "Concentración en miligramos/metro3"},
-    {"txtCantid", 1, Twips(3120, 720, 1215, 285), Texto_Caja, Qt::AlignRight, 0,
-     "Velocidad del flujo en metro/segundo"},
-    {"txtCantid", 2, Twips(240, 1320, 1335, 285), Texto_Caja, Qt::AlignRight, 0,
-     "Diámetro de la chimenea en metros"},
-    {"txtCantid", 3, Twips(3120, 1320, 1215, 285), Texto_Caja, Qt::AlignRight, 0,
+    {"txtCantid", frmMenu::Caja_Velocidad, Twips(3120, 720, 1215, 285), Texto_Caja, Qt::AlignRight,
+     0, "Velocidad del flujo en metro/segundo"},
+    {"txtCantid", frmMenu::Caja_Diametro, Twips(240, 1320, 1335, 285), Texto_Caja, Qt::AlignRight,
+     0, "Diámetro de la chimenea en metros"},
+    {"txtCantid", frmMenu::Caja_Horas, Twips(3120, 1320, 1215, 285), Texto_Caja, Qt::AlignRight, 0,
      "Tiempo de operación horas al año"},
 };
 
 constexpr comun::Caja Cajas_Paso_3[] = {
-    {"txtCantid", 5, Twips(120, 960, 3015, 285), Texto_Caja, Qt::AlignRight, 9,
+    {"txtCantid", frmMenu::Caja_Masa, Twips(120, 960, 3015, 285), Texto_Caja, Qt::AlignRight, 9,
      "Concentración en gramos/año"},
 };
 
@@ -298,7 +300,7 @@ void frmMenu::Asegura_Paso(Indice paso) {
     construido_[paso] = true;
     Construye_Paso(paso);
     Carga_Paso(paso);
-    if (paso == 2) Asegura_Paso(3);
+    if (paso == Paso_Ducto) Asegura_Paso(Paso_Masa);
 }
 
 void frmMenu::Carga_Paso(Indice paso) {
@@ -309,10 +311,10 @@ void frmMenu::Carga_Paso(Indice paso) {
     imgAtras[paso]->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Atras")));
     imgAtras[paso]->show();
     cmdAtras[paso]->hide();
-    if (paso == 0) {
+    if (paso == Paso_Ruta) {
         // Step 0 has no Back control.
-        cmdAtras[0]->hide();
-        imgAtras[0]->hide();
+        cmdAtras[Paso_Ruta]->hide();
+        imgAtras[Paso_Ruta]->hide();
         Option2->setChecked(true);
         imgOpcAvan->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Opciones")));
     }
@@ -339,10 +341,10 @@ void frmMenu::Construye_Marcos() {
 void frmMenu::Construye_Paso(Indice paso) {
     Construye_Rotulos(paso);
     Construye_Botones_Paso(paso);
-    if (paso == 0) Construye_Opciones();
+    if (paso == Paso_Ruta) Construye_Opciones();
     Construye_Cajas(paso);
-    if (paso == 1) Construye_Gas();
-    if (paso == 2) Construye_Cuadro_Ducto();
+    if (paso == Paso_Ppm) Construye_Gas();
+    if (paso == Paso_Ducto) Construye_Cuadro_Ducto();
     // What the labels are to screen readers: titles, names and units.
     for (const comun::Rotulo& fila : Rotulos_Paso[paso])
         comun::Une_Companero(fmePaso[paso], fila);
@@ -350,18 +352,16 @@ void frmMenu::Construye_Paso(Indice paso) {
 }
 
 void frmMenu::Construye_Rotulos(Indice paso) {
-    for (const comun::Rotulo& fila : Rotulos_Paso[paso]) {
-        QLabel* rotulo = comun::Crea_Rotulo(fmePaso[paso], fila);
-        if (fila.indice != Sin_Indice) lblUnidad[fila.indice] = rotulo;
-    }
+    for (const comun::Rotulo& fila : Rotulos_Paso[paso])
+        comun::Crea_Rotulo(fmePaso[paso], fila);
 }
 
 void frmMenu::Construye_Botones_Paso(Indice paso) {
     // The hidden command buttons and the pictures that stand in their place.
     QFrame* frame = fmePaso[paso];
     auto* atras = new QPushButton(QStringLiteral("Atras"), frame);
-    auto* siguiente =
-        new QPushButton(paso == 3 ? QStringLiteral("Iniciar") : QStringLiteral("Siguiente"), frame);
+    auto* siguiente = new QPushButton(
+        paso == Paso_Masa ? QStringLiteral("Iniciar") : QStringLiteral("Siguiente"), frame);
     atras->setObjectName(Nombre_Indice("cmdAtras", paso));
     siguiente->setObjectName(Nombre_Indice("cmdSiguiente", paso));
     for (QPushButton* boton : {atras, siguiente}) {
@@ -382,7 +382,7 @@ void frmMenu::Construye_Botones_Paso(Indice paso) {
                                    "Atrás (Alt+Flecha izquierda)", Qt::ALT | Qt::Key_Left});
     imgSiguiente[paso] =
         comun::Crea_Imagen(frame, {"imgSiguiente", paso, Twips(5160, 1920, 615, 615),
-                                   paso == 3 ? "Iniciar" : "Siguiente",
+                                   paso == Paso_Masa ? "Iniciar" : "Siguiente",
                                    "Siguiente (Alt+Flecha derecha)", Qt::ALT | Qt::Key_Right});
     // The pictures only forward to the buttons' actions.
     connect(imgAtras[paso], &comun::Imagen::clicked, this, [this, paso] { cmdAtras_Click(paso); });
@@ -392,8 +392,9 @@ void frmMenu::Construye_Botones_Paso(Indice paso) {
 
 void frmMenu::Construye_Opciones() {
     // Step 0: the route and the advanced options.
-    Option2 = new Opcion(QStringLiteral("ppm a kg"), fmePaso[0]);
-    Option1 = new Opcion(QStringLiteral("mg/m3  a  kg"), fmePaso[0]);
+    QFrame* frame = fmePaso[Paso_Ruta];
+    Option2 = new Opcion(QStringLiteral("ppm a kg"), frame);
+    Option1 = new Opcion(QStringLiteral("mg/m3  a  kg"), frame);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option1->setObjectName(QStringLiteral("Option1"));
     Coloca(Option2, {480, 840, 1335, 255});
@@ -407,8 +408,8 @@ void frmMenu::Construye_Opciones() {
         opcion->installEventFilter(this);
     }
     imgOpcAvan = comun::Crea_Imagen(
-        fmePaso[0], {"imgOpcAvan", Sin_Indice, Twips(600, 1800, 615, 615), "Opciones avanzadas",
-                     "Opciones avanzadas (Alt+O)", Qt::ALT | Qt::Key_O});
+        frame, {"imgOpcAvan", Sin_Indice, Twips(600, 1800, 615, 615), "Opciones avanzadas",
+                "Opciones avanzadas (Alt+O)", Qt::ALT | Qt::Key_O});
     connect(imgOpcAvan, &comun::Imagen::clicked, this, &frmMenu::imgOpcAvan_Click);
 }
 
@@ -423,11 +424,13 @@ void frmMenu::Construye_Cajas(Indice paso) {
 }
 
 void frmMenu::Construye_Gas() {
-    Combo1 = new Lista_Gases(fmePaso[1]);
+    Combo1 = new Lista_Gases(fmePaso[Paso_Ppm]);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setAccessibleName(QStringLiteral("Peso molecular o gas"));
     Combo1->setEditable(true);
-    // The text is exactly what the user typed or chose: no completion, nothing added to the list.
+    // Nothing typed is added to the list. The box completes a gas's name itself (Completa_Gas):
+    // Qt's completer would let the first letter in alone, which the gas check empties at once,
+    // and would keep the case as typed, which the check refuses.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->addItems({QStringLiteral("SO2"), QStringLiteral("NOx"), QStringLiteral("CO"),
@@ -443,32 +446,21 @@ void frmMenu::Construye_Gas() {
 
 void frmMenu::Construye_Cuadro_Ducto() {
     // Step 2's outline and its dividing lines.
-    QFrame* frame = fmePaso[2];
+    QFrame* frame = fmePaso[Paso_Ducto];
     comun::Crea_Contorno(frame, "Shape1", Texto_Paso_2, {120, 360, 5895, 1455});
     comun::Crea_Linea(frame, "Line2", QColor(Texto_Paso_2), 3000, 360, 3000, 1800);
     comun::Crea_Linea(frame, "Line3", QColor(Texto_Paso_2), 120, 1080, 6000, 1080);
 }
 
 void frmMenu::Ordena_Tabulacion(Indice paso) {
-    // The focus order within the step; hidden controls are skipped, and with one step shown
-    // Tab goes round that step's controls.
+    // The focus order within the step: the options, the boxes as their table lists them, the gas
+    // after the ppm box. Hidden controls are skipped, and with one step shown Tab goes round that
+    // step's controls.
     std::vector<QWidget*> orden;
-    switch (paso) {
-        case 0:
-            orden = {Option2, Option1};
-            break;
-        case 1:
-            orden = {txtCantid[4], Combo1};
-            break;
-        case 2:
-            orden = {txtCantid[0], txtCantid[1], txtCantid[2], txtCantid[3]};
-            break;
-        case 3:
-            orden = {txtCantid[5]};
-            break;
-        default:
-            return;
-    }
+    if (paso == Paso_Ruta) orden = {Option2, Option1};
+    for (const comun::Caja& fila : Cajas_Paso[paso])
+        orden.push_back(txtCantid[fila.indice]);
+    if (paso == Paso_Ppm) orden.push_back(Combo1);
     orden.push_back(cmdAtras[paso]);
     orden.push_back(cmdSiguiente[paso]);
     for (std::size_t k = 1; k < orden.size(); ++k)
@@ -507,7 +499,7 @@ void frmMenu::Form_Load() {
     Construye_Fondo();
     for (QFrame* frame : fmePaso)
         frame->move(Pixeles(120), Pixeles(120));
-    Muestra_Paso(0);
+    Muestra_Paso(Paso_Ruta);
     setWindowIcon(comun::Dibujo(QStringLiteral(":/dibujos/icono.png")).Icono());
     Option2->setFocus();
     Ajusta_Tamano_Exterior();
@@ -576,44 +568,44 @@ void frmMenu::cmdSiguiente_Click(Indice Index) {
     // A step not yet built has no control that could have been pressed.
     if (Index >= 0 && Index < Pasos && !construido_[Index]) return;
     switch (Index) {
-        case 0:
+        case Paso_Ruta:
             if (Option2->isChecked()) {
-                Muestra_Paso(1);
-                txtCantid[4]->setFocus();
+                Muestra_Paso(Paso_Ppm);
+                txtCantid[Caja_Ppm]->setFocus();
             } else if (Option1->isChecked()) {
-                Muestra_Paso(2);
-                txtCantid[0]->setFocus();
+                Muestra_Paso(Paso_Ducto);
+                txtCantid[Caja_Mg]->setFocus();
             }
             break;
-        case 1:
+        case Paso_Ppm:
             if (!Valida_Paso_ppm()) return;
-            Muestra_Paso(2);
-            Calcula_En(txtCantid[0], "Convierte_ppm", [this] {
-                const double x = Valor_De(txtCantid[4]->text());
+            Muestra_Paso(Paso_Ducto);
+            Calcula_En(txtCantid[Caja_Mg], "Convierte_ppm", [this] {
+                const double x = Valor_De(txtCantid[Caja_Ppm]->text());
                 // The gas as the check accepted it: a listed name pasted with blanks around it
                 // is still that gas.
                 const std::string g = Recorta(Combo1->currentText()).toStdString();
                 return Convierte_ppm(x, g);
             });
-            txtCantid[0]->setFocus();
+            txtCantid[Caja_Mg]->setFocus();
             break;
-        case 2:
+        case Paso_Ducto:
             if (!Valida_Paso_Ducto()) return;
-            Muestra_Paso(3);
+            Muestra_Paso(Paso_Masa);
             // Written whole: the typing limit of the box does not apply to the result.
-            if (Calcula_En(txtCantid[5], "Calcular_masa", [this] {
-                    const double dMasa = Valor_De(txtCantid[0]->text());
-                    const double dVelocidad = Valor_De(txtCantid[1]->text());
-                    const double dTiempo = Valor_De(txtCantid[3]->text());
-                    const double dDiametro = Valor_De(txtCantid[2]->text());
+            if (Calcula_En(txtCantid[Caja_Masa], "Calcular_masa", [this] {
+                    const double dMasa = Valor_De(txtCantid[Caja_Mg]->text());
+                    const double dVelocidad = Valor_De(txtCantid[Caja_Velocidad]->text());
+                    const double dTiempo = Valor_De(txtCantid[Caja_Horas]->text());
+                    const double dDiametro = Valor_De(txtCantid[Caja_Diametro]->text());
                     return Calcular_masa(dMasa, dVelocidad, dTiempo, dDiametro);
                 })) {
-                comun::Pon_Colores(txtCantid[5], Fondo_Resultado, Texto_Resultado);
+                comun::Pon_Colores(txtCantid[Caja_Masa], Fondo_Resultado, Texto_Resultado);
             }
             break;
-        case 3:
-            Pon_Texto(txtCantid[5], QString());
-            Muestra_Paso(0);
+        case Paso_Masa:
+            Pon_Texto(txtCantid[Caja_Masa], QString());
+            Muestra_Paso(Paso_Ruta);
             if (Option1->isChecked()) {
                 Option1->setFocus();
             } else if (Option2->isChecked()) {
@@ -628,18 +620,18 @@ void frmMenu::cmdSiguiente_Click(Indice Index) {
 void frmMenu::cmdAtras_Click(Indice Index) {
     if (Index >= 0 && Index < Pasos && !construido_[Index]) return;
     switch (Index) {
-        case 1:
-            Muestra_Paso(0);
+        case Paso_Ppm:
+            Muestra_Paso(Paso_Ruta);
             break;
-        case 2:
+        case Paso_Ducto:
             if (Option2->isChecked()) {
-                Muestra_Paso(1);
+                Muestra_Paso(Paso_Ppm);
             } else if (Option1->isChecked()) {
-                Muestra_Paso(0);
+                Muestra_Paso(Paso_Ruta);
             }
             break;
-        case 3:
-            Muestra_Paso(2);
+        case Paso_Masa:
+            Muestra_Paso(Paso_Ducto);
             break;
         default:
             break;
@@ -658,16 +650,17 @@ void frmMenu::Revisa_Gas() {
 
 bool frmMenu::Valida_Paso_ppm() {
     // Not built: both entries are still empty.
-    if (!construido_[1]) return false;
-    if (!Numerico(txtCantid[4]->text())) Pon_Texto(txtCantid[4], QString());
+    if (!construido_[Paso_Ppm]) return false;
+    QLineEdit* ppm = txtCantid[Caja_Ppm];
+    if (!Numerico(ppm->text())) Pon_Texto(ppm, QString());
     Revisa_Gas();
-    return !Recorta(txtCantid[4]->text()).isEmpty() && !Recorta(Combo1->currentText()).isEmpty();
+    return !Recorta(ppm->text()).isEmpty() && !Recorta(Combo1->currentText()).isEmpty();
 }
 
 bool frmMenu::Valida_Paso_Ducto() {
-    if (!construido_[2]) return false;
-    for (int i = 0; i < 4; ++i) {
-        const QString texto = Recorta(txtCantid[i]->text());
+    if (!construido_[Paso_Ducto]) return false;
+    for (const comun::Caja& fila : Cajas_Paso[Paso_Ducto]) {
+        const QString texto = Recorta(txtCantid[fila.indice]->text());
         if (texto.isEmpty() || !Numerico(texto)) return false;
     }
     return true;
@@ -692,8 +685,9 @@ void frmMenu::Envia_Tab() {
 
 bool frmMenu::txtCantid_KeyPress(Indice Index, QKeyEvent* tecla) {
     if (Es_Enter(tecla)) {
-        if (Index == 3) {
-            cmdSiguiente_Click(2);
+        // The hours box is the duct step's last.
+        if (Index == Caja_Horas) {
+            cmdSiguiente_Click(Paso_Ducto);
         } else {
             Envia_Tab();
         }
@@ -704,20 +698,50 @@ bool frmMenu::txtCantid_KeyPress(Indice Index, QKeyEvent* tecla) {
 
 bool frmMenu::Combo1_KeyPress(QKeyEvent* tecla) {
     if (Es_Enter(tecla)) {
-        if (txtCantid[4]->text().isEmpty()) {
+        if (txtCantid[Caja_Ppm]->text().isEmpty()) {
             Envia_Tab();
         } else if (!Combo1->currentText().isEmpty()) {
-            cmdSiguiente_Click(1);
+            cmdSiguiente_Click(Paso_Ppm);
         }
         return false;
     }
+    if (Completa_Gas(tecla)) return true;
     return Rechaza_Caracter(tecla);
+}
+
+bool frmMenu::Completa_Gas(const QKeyEvent* tecla) {
+    // A letter typed in the gas box completes the text to the first entry of the list that
+    // begins with what the box would then hold, in either case; the rest of the entry is
+    // selected, so the next letter or digit typed goes over it ("s" gives SO2, "co" CO and a 2
+    // more CO2). The entries are read from the box, in its order. A letter that begins no entry
+    // is left to the character filter, which drops it; so is what holds no letter (digits, the
+    // point, a shortcut's control character) and a letter held with Ctrl, Alt or Meta, which is a
+    // shortcut, not typing.
+    const QString texto = tecla->text();
+    if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.isLetter(); }))
+        return false;
+    QLineEdit* linea = Combo1->lineEdit();
+    const QString actual = linea->text();
+    const qsizetype desde =
+        linea->hasSelectedText() ? linea->selectionStart() : linea->cursorPosition();
+    const qsizetype hasta = desde + linea->selectedText().size();
+    const QString escrito = actual.left(desde) + texto + actual.mid(hasta);
+    const int fila = Combo1->findText(escrito, Qt::MatchStartsWith);
+    if (fila < 0) return false;
+    const QString gas = Combo1->itemText(fila);
+    Combo1->setEditText(gas);
+    // The cursor after what was typed, the completed rest selected.
+    linea->setSelection(static_cast<int>(gas.size()),
+                        static_cast<int>(escrito.size() - gas.size()));
+    return true;
 }
 
 bool frmMenu::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
     auto* tecla = static_cast<QKeyEvent*>(evento);
-    for (Indice i = 0; i < 6; ++i) {
+    for (Indice i = 0; i < Cajas; ++i) {
         if (objeto == txtCantid[i]) return txtCantid_KeyPress(i, tecla);
     }
     if (objeto == Combo1) return Combo1_KeyPress(tecla);

@@ -9,7 +9,6 @@
 class QComboBox;
 class QFrame;
 class QKeyEvent;
-class QLabel;
 class QPushButton;
 class QRadioButton;
 namespace comun {
@@ -24,8 +23,9 @@ class Caja_Texto;
 // Back and Next command buttons are hidden at load and the pictures imgAtras/imgSiguiente stand
 // in their place, forwarding their clicks with the step's index. Next checks the step's entries,
 // computes on steps 1 and 2 and writes the result into the following step's box. The boxes
-// accept only what a number can be typed with; a text that is not a number empties its box,
-// and Enter moves to the next box (a queued Tab) or leaves the step. The window shows no
+// accept only what a number can be typed with, the gas box also a letter that begins a gas of
+// its list, whose name it completes; a text that is not a number (nor a listed gas) empties its
+// box, and Enter moves to the next box (a queued Tab) or leaves the step. The window shows no
 // messages: a failed calculation empties the box that would receive it and goes to the error
 // log. Hiding the window keeps its step and texts; showing it again brings them back as they
 // were. Closing it ends the program.
@@ -35,7 +35,22 @@ class frmMenu : public QWidget {
 
   public:
     using Indice = comun::Indice;
+
+    // The steps, numbered as their frames fmePaso.
+    static constexpr Indice Paso_Ruta = 0;   // the choice of route
+    static constexpr Indice Paso_Ppm = 1;    // the concentration in ppm and the gas
+    static constexpr Indice Paso_Ducto = 2;  // the duct's data
+    static constexpr Indice Paso_Masa = 3;   // the annual mass
     static constexpr Indice Pasos = 4;
+
+    // The value boxes txtCantid, by what each holds; the first four are the duct step's.
+    static constexpr Indice Caja_Mg = 0;         // concentration in mg/m3
+    static constexpr Indice Caja_Velocidad = 1;  // flow velocity in m/s
+    static constexpr Indice Caja_Diametro = 2;   // stack diameter in m
+    static constexpr Indice Caja_Horas = 3;      // operating hours per year
+    static constexpr Indice Caja_Ppm = 4;        // concentration in ppm by volume
+    static constexpr Indice Caja_Masa = 5;       // annual mass in g/year, the result
+    static constexpr Indice Cajas = 6;
 
     explicit frmMenu(QWidget* parent = nullptr);
     ~frmMenu() override;
@@ -90,6 +105,7 @@ class frmMenu : public QWidget {
     void Combo1_Change();
     bool txtCantid_KeyPress(Indice Index, QKeyEvent* tecla);
     bool Combo1_KeyPress(QKeyEvent* tecla);
+    bool Completa_Gas(const QKeyEvent* tecla);
     void Envia_Tab();
 
     std::array<QFrame*, Pasos> fmePaso{};
@@ -97,8 +113,7 @@ class frmMenu : public QWidget {
     std::array<QPushButton*, Pasos> cmdSiguiente{};
     std::array<comun::Imagen*, Pasos> imgAtras{};
     std::array<comun::Imagen*, Pasos> imgSiguiente{};
-    std::array<comun::Caja_Texto*, 6> txtCantid{};
-    std::array<QLabel*, 7> lblUnidad{};
+    std::array<comun::Caja_Texto*, Cajas> txtCantid{};
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QComboBox* Combo1 = nullptr;
