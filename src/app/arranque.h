@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+class QLocale;
 class QTranslator;
 
 // Start-up and the life of the program: the program directory, the number format, the gas
@@ -25,7 +26,11 @@ int Main(int& argc, char** argv);
 // the translation was found; without it Qt's texts stay in English.
 bool Traduce_Qt(QTranslator& traductor);
 
-// The date ('x') or the time ('X') of a moment in the user's locale as Qt knows it: the short
-// date and the long time without its time zone. Start-up hands it to the log, which uses it
-// where the C library lacks the user's locale.
+// The date ('x') or the time ('X') of a moment in the user's locale as Qt knows it, in the
+// region's order but in ASCII digits and signs, as a log line in Windows-1252 can hold them:
+// the short date and the long time, without its time zone, month names or letters of other
+// scripts. Start-up hands it to the log, which uses it before any other source.
 std::string Parte_Regional_De_Qt(const std::tm& momento, char parte);
+
+// The same for any locale.
+std::string Parte_Regional_Qt(const QLocale& local, const std::tm& momento, char parte);

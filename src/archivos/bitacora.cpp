@@ -45,15 +45,17 @@ std::string Parte_Con(const std::locale& regional, const std::tm& momento, char 
     return texto.str();
 }
 
-// The date ('x') or the time ('X') in the user's formats, from the first source that has them.
+// The date ('x') or the time ('X') in the user's formats, from the first source that has them:
+// the program's own, given at start-up (in ASCII digits and signs, whatever the region writes),
+// then the system's.
 std::string Parte_Regional(const std::tm& momento, char parte) {
+    if (Formato_Actual()) return Formato_Actual()(momento, parte);
     if (auto texto = Parte_Del_Sistema(momento, parte)) return *texto;
     try {
         return Parte_Con(std::locale(""), momento, parte);
     } catch (const std::exception&) {
         // The environment names a locale the C library lacks.
     }
-    if (Formato_Actual()) return Formato_Actual()(momento, parte);
     return Parte_Con(std::locale::classic(), momento, parte);
 }
 
