@@ -26,6 +26,7 @@
 #include "archivos/programa.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
+#include "settings/volumen.h"
 #include "ui/comun/fuentes.h"
 #include "ui/wizard/frmMenu.h"
 

@@ -16,17 +16,6 @@
 
 namespace {
 
-std::tm Hora_Del_Sistema() {
-    std::time_t ahora = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &ahora);
-#else
-    localtime_r(&ahora, &local);
-#endif
-    return local;
-}
-
 Reloj& Reloj_Actual() {
     static Reloj reloj;
     return reloj;
@@ -105,7 +94,7 @@ void Escribe_Error(std::string_view strError) noexcept {
         std::string mensaje =
             strError.empty() ? Descripcion_Fallo_En_Curso() : std::string(strError);
         if (mensaje.empty()) return;
-        std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Del_Sistema();
+        std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Local(std::time(nullptr));
         std::string linea = A_1252(mensaje + "   " + Fecha_Hora_Del_Registro(momento));
         linea += Fin_Linea_Texto;
         auto log = archivos::Abre_Anexo(Ruta_Programa(Nombre_Bitacora));

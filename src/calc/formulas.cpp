@@ -5,9 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "archivos/bitacora.h"
 #include "calc/numeros.h"
-#include "settings/ajustes.h"
 
 double VolumenMolar = 0;
 
@@ -74,23 +72,6 @@ constexpr std::array<Peso_Molecular, 4> Tabla_Pesos = {{
 }};
 
 }  // namespace
-
-void Carga_Valores_Iniciales() noexcept {
-    try {
-        ValoresGas valores;
-        Lee_Valores_Gases(valores);
-        // The file reads the same in every locale.
-        double n = Valor(valores[1], Formato_Ajustes());
-        double R = Valor(valores[0], Formato_Ajustes());
-        double T = Valor(valores[2], Formato_Ajustes());
-        double P = Valor(valores[3], Formato_Ajustes());
-        VolumenMolar = Calcula_Volumen(n, R, T, P);
-    } catch (const std::exception& fallo) {
-        // Stored values at the edge of the double range: no volume, and a trace in the log.
-        VolumenMolar = 0;
-        Escribe_Error(std::string("Carga_Valores_Iniciales") + fallo.what());
-    }
-}
 
 double Calcula_Volumen(double moles, double constante, double kelvin, double atmosferas) {
     const Real P{atmosferas};

@@ -56,8 +56,8 @@ std::string Texto_De_Linea(const std::string& utf8) {
 
 // The eight lines of the gas section, each with its line end; the section line first when the
 // old file has none, so that the values are read back and the next save replaces them.
-std::string Lineas_De_Gases(const std::array<std::string, 4>& descripciones,
-                            const std::array<std::string, 4>& valores, bool con_seccion) {
+std::string Lineas_De_Gases(const ValoresGas& descripciones, const ValoresGas& valores,
+                            bool con_seccion) {
     std::string lineas;
     if (con_seccion) {
         lineas += formato::Seccion_Gases;
@@ -130,8 +130,8 @@ bool Salta_Seccion(Archivo& viejo, Archivo::Trozo& trozo) {
 // lines in place of the old section, then one empty line and everything from the end of the
 // section on. A section that runs to the end of the file leaves nothing after the gas lines.
 // Only a piece of a line is held at a time, whatever the length of the lines.
-void Reescribe(Archivo& viejo, Archivo& nuevo, const std::array<std::string, 4>& descripciones,
-               const std::array<std::string, 4>& valores) {
+void Reescribe(Archivo& viejo, Archivo& nuevo, const ValoresGas& descripciones,
+               const ValoresGas& valores) {
     const bool hay_seccion = Copia_Cabeza(viejo, nuevo);
     nuevo.Escribe(Lineas_De_Gases(descripciones, valores, !hay_seccion));
     Archivo::Trozo trozo;
@@ -233,8 +233,7 @@ void Quita_Temporal_Viejo(const archivos::Carpeta& carpeta) {
 
 // Builds the new content beside "dat" and puts it in its place. False when there is no "dat" to
 // save into.
-bool Reemplaza(Guardado& guardado, const std::array<std::string, 4>& descripciones,
-               const std::array<std::string, 4>& valores) {
+bool Reemplaza(Guardado& guardado, const ValoresGas& descripciones, const ValoresGas& valores) {
     archivos::Carpeta& carpeta = guardado.carpeta;
     try {
         guardado.viejo = carpeta.Abre_Lectura(Nombre_Ajustes);
@@ -259,8 +258,7 @@ bool Reemplaza(Guardado& guardado, const std::array<std::string, 4>& descripcion
     return true;
 }
 
-std::string Guarda(const std::array<std::string, 4>& descripciones,
-                   const std::array<std::string, 4>& valores) {
+std::string Guarda(const ValoresGas& descripciones, const ValoresGas& valores) {
     // One save at a time, in this copy of the program and in any other: the lock is held until
     // this function returns, whichever way.
     Guardado guardado;
@@ -294,8 +292,7 @@ std::string Guarda(const std::array<std::string, 4>& descripciones,
 
 }  // namespace
 
-std::string Guarda_Cambios(const std::array<std::string, 4>& descripciones,
-                           const std::array<std::string, 4>& valores) noexcept {
+std::string Guarda_Cambios(const ValoresGas& descripciones, const ValoresGas& valores) noexcept {
     try {
         return Guarda(descripciones, valores);
     } catch (...) {

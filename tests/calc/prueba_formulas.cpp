@@ -6,6 +6,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 
 namespace {
 

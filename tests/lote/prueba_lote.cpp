@@ -16,6 +16,7 @@
 #include "calc/numeros.h"
 #include "entradas.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 
 namespace {
 

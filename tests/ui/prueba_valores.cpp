@@ -24,6 +24,7 @@
 #include "calc/numeros.h"
 #include "programa_temporal.h"
 #include "settings/ajustes.h"
+#include "settings/volumen.h"
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
 #include "ventanas.h"

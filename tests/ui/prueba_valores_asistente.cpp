@@ -17,6 +17,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
 #include "ui/wizard/frmMenu.h"
