@@ -460,7 +460,10 @@ void Instala_En(Manija /*carpeta*/, Manija nuevo, const std::filesystem::path& /
             return;
         }
         DWORD error = ::GetLastError();
-        if (!Pasajero(error) || intento == Reintentos) Falla_Con(error);
+        if (!Pasajero(error)) Falla_Con(error);
+        // Still held after the tries: another program has it open (a read-only "dat" is
+        // refused before any of this).
+        if (intento == Reintentos) throw Error_Archivo(make_error_code(Fallo::Retenido));
         ::Sleep(Pausa_Ms);
         Pregunta_Vigia(Operacion::Renombra, destino);
     }

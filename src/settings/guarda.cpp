@@ -220,12 +220,16 @@ bool Existe_Sin_Fallar(const archivos::Carpeta& carpeta, std::string_view nombre
     }
 }
 
-// A "dattemp.tmp" left by an earlier save must be gone before this one builds its own; one that
-// cannot be removed stops the save.
-void Quita_Temporal_Viejo(const archivos::Carpeta& carpeta) {
-    try {
-        if (carpeta.Existe(Nombre_Temporal)) carpeta.Borra(Nombre_Temporal);
-    } catch (...) {
+// What an earlier save left behind. A "dattemp.tmp" must be gone before this one builds its own,
+// and one that cannot be removed stops the save. A "dat.die" goes before "dat" is opened: on
+// Windows the name of a file that is open (a hard link of "dat") goes only once it is closed;
+// one that stays is replaced later.
+void Quita_Restos(const archivos::Carpeta& carpeta) {
+    for (std::string_view resto : {Nombre_Temporal, Nombre_Respaldo}) {
+        try {
+            if (carpeta.Existe(resto)) carpeta.Borra(resto);
+        } catch (...) {
+        }
     }
     if (!carpeta.Existe(Nombre_Temporal)) return;
     throw Fallo_Propio("No se pudo borrar «dattemp.tmp», que quedó de un guardado anterior");
@@ -266,7 +270,7 @@ std::string Guarda(const ValoresGas& descripciones, const ValoresGas& valores) {
         guardado.carpeta = archivos::Abre_Carpeta(Directorio_Programa());
         if (!Existe_Sin_Fallar(guardado.carpeta, Nombre_Ajustes)) return {};
         guardado.cerrojo = guardado.carpeta.Bloquea(Nombre_Cerrojo, Espera_Del_Cerrojo);
-        Quita_Temporal_Viejo(guardado.carpeta);
+        Quita_Restos(guardado.carpeta);
         if (!Reemplaza(guardado, descripciones, valores)) {
             guardado.Quita_Companeros();
             return {};

@@ -171,19 +171,29 @@ class Prueba_Carpeta : public QObject {
 
 #ifdef _WIN32
     // A holder that does not let go: after its few tries the save fails as any failed save
-    // does, "dat" as it was and the failure logged; once the holder is gone a save goes through.
+    // does, "dat" as it was, and the caller and the log told that another program has "dat"
+    // open; once the holder is gone a save goes through and leaves nothing behind.
     void dat_retenido_siempre() {
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
+        std::string dicho;
         {
             Retenido otro(programa.Ruta("dat"));
             QVERIFY(otro.Abierto());
-            Guarda_Cambios(Descripciones, Nuevos);
+            dicho = Guarda_Cambios(Descripciones, Nuevos);
         }
+        QCOMPARE(dicho, std::string("Otro programa tiene abierto «dat»"));
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
-        QVERIFY(programa.Lee("bitades.log").rfind("Guarda_Cambios", 0) == 0);
+        QVERIFY(programa.Lee("bitades.log")
+                    .starts_with("Guarda_Cambios: Otro programa tiene abierto \xab"
+                                 "dat\xbb   "));
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        // The backup is a second name of the held file, which no one can remove while the
+        // holder keeps it open; the next save removes it.
         Guarda_Cambios(Descripciones, Nuevos);
         QVERIFY(programa.Lee("dat").find("\r\ntemperatura=300\r\n") != std::string::npos);
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
     }
 #endif
 };

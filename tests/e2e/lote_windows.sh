@@ -3,13 +3,16 @@
 # installs silently into a fresh Wine prefix, into "C:\José\Año\Emisiones"; the installed
 # emisiones-lote.exe, given the sample of the guide under "C:\José\Año\datos" by its Windows
 # name, writes exactly the bytes the Linux program writes (to a file there and to its standard
-# output), and a workbook there that openpyxl reads back with the same numbers.
+# output), and a workbook there that openpyxl reads back with the same numbers; its Spanish
+# messages show as such in a console (a terminal, which Wine makes one) and stay UTF-8 when
+# redirected.
 #
 #   lote_windows.sh BUILD_FOLDER      (the folder of `make windows`, with the installer in it)
 
 source "$(dirname "$0")/comun.sh"
 
 e2e_wine
+e2e_necesita script
 # Debian's Python, which has python3-openpyxl, before any other on the PATH.
 PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || PYTHON=python3
@@ -84,4 +87,12 @@ for fila_csv, fila_hoja in zip(filas[1:], hoja[1:]):
 assert numeros >= 50, numeros
 print(f"lote_windows: {numeros} números de la hoja iguales a los del CSV")
 PY
+# A message about a file that is not there, to a console and to a pipe.
+mensaje="no se puede leer «C:\José\Año\datos\falta.csv»"
+consola=$(script -qefc "'$WINE' 'C:\José\Año\Emisiones\emisiones-lote.exe' 'C:\José\Año\datos\falta.csv'" \
+    /dev/null </dev/null 2>>"$E2E_CARPETA/errores.txt")
+grep -qF "$mensaje" <<<"$consola" || e2e_falla "el mensaje en la consola no se lee: $(od -c <<<"$consola" | head)"
+tubo=$("$WINE" 'C:\José\Año\Emisiones\emisiones-lote.exe' 'C:\José\Año\datos\falta.csv' \
+    2>&1 >/dev/null </dev/null | cat)
+grep -qF "$mensaje" <<<"$tubo" || e2e_falla "el mensaje redirigido no es UTF-8: $(od -c <<<"$tubo" | head)"
 echo "lote_windows: bien"

@@ -4,9 +4,11 @@
 # with its Start-menu entry; the installed program takes the ppm route (100 ppm of SO2 with the
 # factory "dat": 261.59358554305 in the duct step, 64792313.6813806 a year for velocity 10,
 # diameter 1, 8760 hours) and closes with status 0; the initial-values window saves 30 °C into
-# "dat" with the exact bytes; a reinstall keeps that "dat"; the silent uninstaller removes the
-# program and keeps it; installed again into "C:\José\Año\Emisiones", it saves there too.
-# Every wait is for a state, never for a time.
+# "dat" with the exact bytes; the initial-values window takes the keyboard when it opens, and the
+# wizard when it comes back; a save into a read-only "dat" says why in a message; a reinstall
+# keeps that "dat"; the silent uninstaller removes the program and keeps it; installed again
+# into "C:\José\Año\Emisiones", it saves there too, and the uninstaller with /BORRARDATOS
+# leaves no folder. Every wait is for a state, never for a time.
 #
 #   windows.sh BUILD_FOLDER      (the folder of `make windows`, with the installer in it)
 
@@ -50,6 +52,11 @@ MENU=$(find "$WINEPREFIX/drive_c/users" -name 'Emisiones.lnk' -path '*Start Menu
 E2E_PROGRAMA=$CARPETA
 E2E_EJECUTABLE="$CARPETA/emisiones.exe"
 E2E_ANTES=("$WINE")
+
+# True while the window found last has the keyboard, with no click or activation of the test's.
+con_teclado() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_VENTANA" ]
+}
 
 # Waits for the window found last to be the active one, as a person's first click would make it.
 activa() {
@@ -112,7 +119,7 @@ guarda_30_grados() {
     activa
     e2e_clic $((720 + 300)) $((1920 + 300))
     e2e_espera_ventana "Valores iniciales"
-    activa
+    e2e_hasta con_teclado || e2e_falla "la ventana de valores iniciales no tomó el teclado"
     clic_dialogo $((3360 + 700)) $((2160 + 140))
     e2e_tecla ctrl+a BackSpace
     e2e_escribe 30
@@ -125,11 +132,43 @@ guarda_30_grados() {
         e2e_falla "quedaron archivos del guardado"
     clic_dialogo $((5040 + 367)) $((2760 + 367))
     e2e_espera_ventana "$TITULO"
+    e2e_hasta con_teclado || e2e_falla "el asistente no volvió a tomar el teclado"
     e2e_cierra
     e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó tras guardar"
     [ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO tras guardar"
 }
 guarda_30_grados "$CARPETA"
+
+# A read-only "dat": the save image shows why in Spanish, over the window, whose text Ctrl+C
+# copies; "dat" stays, and so does the Celsius text typed.
+chmod a-w "$CARPETA/dat"
+cp "$CARPETA/dat" "$E2E_CARPETA/solo_lectura"
+E2E_EJECUTABLE="$CARPETA/emisiones.exe"
+e2e_arranca
+e2e_espera_ventana "$TITULO"
+activa
+e2e_clic $((720 + 300)) $((1920 + 300))
+e2e_espera_ventana "Valores iniciales"
+DIALOGO=$E2E_VENTANA
+e2e_hasta con_teclado || e2e_falla "la ventana de valores iniciales no tomó el teclado"
+clic_dialogo $((3360 + 700)) $((2160 + 140))
+e2e_tecla ctrl+a BackSpace
+e2e_escribe 31
+clic_dialogo $((4080 + 367)) $((2760 + 367))
+e2e_espera_ventana "Guardar cambios"
+e2e_hasta con_teclado || e2e_falla "el aviso del guardado fallido no tomó el teclado"
+e2e_tecla ctrl+c
+e2e_hasta sh -c "xclip -o -selection clipboard 2>/dev/null | grep -qF 'El archivo «dat» es de solo lectura.'" ||
+    e2e_falla "el aviso no dice por qué: «$(xclip -o -selection clipboard 2>/dev/null)»"
+cmp -s "$E2E_CARPETA/solo_lectura" "$CARPETA/dat" || e2e_falla "un dat de solo lectura cambió"
+e2e_tecla Return
+E2E_VENTANA=$DIALOGO
+e2e_hasta con_teclado || e2e_falla "el diálogo no volvió a tomar el teclado tras el aviso"
+clic_dialogo $((5040 + 367)) $((2760 + 367))
+e2e_espera_ventana "$TITULO"
+e2e_cierra
+e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó tras el aviso"
+chmod u+w "$CARPETA/dat"
 
 # A reinstall over it keeps the saved values.
 wine_espera "$INSTALADOR" /S || e2e_falla "la reinstalación falló"
@@ -150,4 +189,11 @@ wine_espera "$INSTALADOR" /S '/D=C:\José\Año\Emisiones' ||
 ACENTOS="$WINEPREFIX/drive_c/José/Año/Emisiones"
 [ -f "$ACENTOS/emisiones.exe" ] || e2e_falla "no se instaló en C:\José\Año\Emisiones"
 guarda_30_grados "$ACENTOS"
+
+# Uninstalled with /BORRARDATOS: the saved values, the log and the saves' lock file go, and so
+# does the folder.
+[ -e "$ACENTOS/dat.lck" ] || e2e_falla "los guardados no dejaron su cerrojo"
+wine_espera "$ACENTOS/desinstalar.exe" /S /BORRARDATOS || e2e_falla "el desinstalador falló"
+e2e_hasta sh -c "[ ! -e '$ACENTOS' ]" ||
+    e2e_falla "el desinstalador con /BORRARDATOS dejó la carpeta: $(ls -A "$ACENTOS")"
 echo "windows: bien"

@@ -306,6 +306,8 @@ const Fila Tabla_De_Estados[] = {
     {Operacion::Bloquea, "dat.lck", 1, {V, A, A, true}, {V, A, A, true}},
     // A failed test of an old "dattemp.tmp" before its removal is tried again after it.
     {Operacion::Existe, "dattemp.tmp", 1, {N, A, A, false}, {V, A, A, true}},
+    // An old "dat.die" is removed where it can be; a failed test leaves it to Enlaza or Copia.
+    {Operacion::Existe, "dat.die", 1, {N, A, A, false}, {N, A, A, false}},
     {Operacion::Existe, "dattemp.tmp", 2, {V, A, A, true}, {V, A, A, true}},
     // Building "dattemp.tmp": any failure removes it.
     {Operacion::Abre_Lectura, "dat", 1, {V, A, A, true}, {V, A, A, true}},
@@ -388,7 +390,8 @@ void Compara_Estado(const Programa_Temporal& programa, const Esperado& esperado,
 // After any failure or crash, the next save goes through and leaves no companion behind.
 void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArray& nuevo) {
     archivos::Fija_Vigia({});
-    Guarda_Cambios(Descripciones, Valores_Nuevos);
+    const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
+    QCOMPARE(QString::fromStdString(dicho), QString());
     QCOMPARE(Lee(programa, "dat"), nuevo);
     QVERIFY(!programa.Hay("dattemp.tmp"));
     QVERIFY(!programa.Hay("dat.die"));

@@ -147,6 +147,12 @@ std::optional<double> Convierte(const QString& texto, double (*conversion)(doubl
     }
 }
 
+// Brings the window up and gives it the keyboard.
+void Activa(QWidget* ventana) {
+    ventana->raise();
+    ventana->activateWindow();
+}
+
 }  // namespace
 
 frmValoresConversion::frmValoresConversion(QWidget* menu)
@@ -223,10 +229,23 @@ void frmValoresConversion::Construye() {
 }
 
 frmValoresConversion* frmValoresConversion::Abre(QWidget* menu) {
-    if (menu) menu->hide();
     QPointer<frmValoresConversion>& dialogo = Dialogo_Abierto();
-    if (!dialogo) dialogo = new frmValoresConversion(menu);
+    if (!dialogo) {
+        dialogo = new frmValoresConversion(menu);
+#ifdef Q_OS_WIN
+        // Owned by the window it comes from, as a Windows dialog is: a window manager that
+        // hands the keyboard only to the windows of the one that has it (Wine's under X) gives
+        // it to this one when it appears.
+        if (menu && menu->windowHandle()) {
+            dialogo->winId();
+            dialogo->windowHandle()->setTransientParent(menu->windowHandle());
+        }
+#endif
+    }
+    // The dialog is up and active before the wizard goes: Windows lets a program give the
+    // keyboard to its window only while one of its windows has it.
     dialogo->Form_Load();
+    if (menu) menu->hide();
     return dialogo;
 }
 
@@ -241,6 +260,9 @@ void frmValoresConversion::Form_Load() {
     imgOk->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Check")));
     imgRegresar->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Regresar")));
     show();
+    // It takes the keyboard from the window it was opened from, which Windows would otherwise
+    // leave with that window once hidden, so that no window has it.
+    Activa(this);
     Inicio();
 }
 
@@ -431,11 +453,12 @@ void frmValoresConversion::closeEvent(QCloseEvent* evento) {
     // From here on an opening makes a new dialog: this one is on its way out, and loading it
     // again would leave it to be deleted while it is on the screen.
     if (Dialogo_Abierto() == this) Dialogo_Abierto() = nullptr;
-    hide();
+    // The wizard is back and active before this one goes, as on opening.
     if (menu_) {
         menu_->show();
-        menu_->activateWindow();
+        Activa(menu_);
     }
+    hide();
     QCoreApplication::processEvents();
     // Unsaved edits are lost without a question: the close is never refused.
     evento->accept();
