@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program as its users get it, under Wine on a private X server with openbox: the
-# installer installs silently into a fresh Wine prefix, under %LOCALAPPDATA%\Programs\Emisiones
+# installer, run by hand, opens on its welcome page, then shows the licence, and installs only
+# after both and the folder page; run silently, it installs into a fresh Wine prefix under %LOCALAPPDATA%\Programs\Emisiones
 # with its Start-menu entry; the installed program takes the ppm route (100 ppm of SO2 with the
 # factory "dat": 261.59358554305 in the duct step, 64792313.6813806 a year for velocity 10,
 # diameter 1, 8760 hours) and closes with status 0; the initial-values window saves 30 °C into
@@ -35,24 +36,6 @@ wine_espera wineboot -i || e2e_falla "wineboot falló"
 "$SERVIDOR" -w
 "$SERVIDOR" -p60 </dev/null >/dev/null 2>&1
 
-# Silent install for this user, no administrator.
-wine_espera "$INSTALADOR" /S || e2e_falla "el instalador falló"
-CARPETA=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Programs/Emisiones' |
-    head -n1)
-[ -n "$CARPETA" ] && [ -f "$CARPETA/emisiones.exe" ] ||
-    e2e_falla "no se instaló en %LOCALAPPDATA%\\Programs\\Emisiones"
-for archivo in dat Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll desinstalar.exe \
-    licencias/qt/LGPL-3.0-only.txt; do
-    [ -f "$CARPETA/$archivo" ] || e2e_falla "falta $archivo en la carpeta instalada"
-done
-cmp -s "$FUENTE/dat" "$CARPETA/dat" || e2e_falla "el dat instalado no es el de fábrica"
-MENU=$(find "$WINEPREFIX/drive_c/users" -name 'Emisiones.lnk' -path '*Start Menu*' | head -n1)
-[ -n "$MENU" ] || e2e_falla "no hay entrada «Emisiones» en el menú Inicio"
-
-E2E_PROGRAMA=$CARPETA
-E2E_EJECUTABLE="$CARPETA/emisiones.exe"
-E2E_ANTES=("$WINE")
-
 # True while the window found last has the keyboard, with no click or activation of the test's.
 con_teclado() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_VENTANA" ]
@@ -64,6 +47,70 @@ activa() {
     e2e_hasta sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $E2E_VENTANA ]" ||
         e2e_falla "la ventana no quedó activa"
 }
+
+# By hand, from the keyboard: the welcome page (its picture on the left), Enter; the licence
+# page, Enter to accept: still nothing installed; the folder page, Enter: installed; the last
+# page, Enter, starts the program.
+imagen_de() {
+    import -window "$1" rgb:- 2>/dev/null | md5sum
+}
+cambia_de() {
+    [ "$(imagen_de "$1")" != "$2" ]
+}
+es_azul() {
+    local color
+    color=$(e2e_color "$1" "$2")
+    [ $((16#${color:4:2})) -ge 96 ] && [ $((16#${color:0:2})) -lt 64 ]
+}
+instalado_en() {
+    find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Programs/Emisiones/emisiones.exe' |
+        grep -q .
+}
+pagina_siguiente() {
+    local antes
+    antes=$(imagen_de "$E2E_VENTANA")
+    xdotool key --window "$E2E_VENTANA" Return
+    e2e_hasta cambia_de "$E2E_VENTANA" "$antes" || e2e_falla "el instalador no pasó de página: $1"
+    sleep 0.5
+}
+("$WINE" "$INSTALADOR" </dev/null >>"$E2E_CARPETA/wine.log" 2>&1) &
+E2E_PIDS+=($!)
+e2e_espera_ventana "Instalación de Emisiones"
+activa
+e2e_hasta es_azul 750 2250 || e2e_falla "el instalador no abre con su página de bienvenida"
+pagina_siguiente "bienvenida"
+es_azul 750 2250 && e2e_falla "tras la bienvenida no vino la licencia"
+instalado_en && e2e_falla "instaló antes de mostrar la licencia"
+pagina_siguiente "licencia"
+instalado_en && e2e_falla "instaló sin pasar por la página de la carpeta"
+pagina_siguiente "carpeta"
+e2e_hasta instalado_en || e2e_falla "la instalación a mano no instaló el programa"
+e2e_hasta es_azul 750 2250 || e2e_falla "el instalador no terminó en su última página"
+xdotool key --window "$E2E_VENTANA" Return
+e2e_espera_ventana "$TITULO"
+e2e_cierra
+e2e_hasta sh -c "! xdotool search --onlyvisible --name '$TITULO' >/dev/null" ||
+    e2e_falla "el programa que abrió el instalador no se cerró"
+
+# Silent install for this user, no administrator.
+wine_espera "$INSTALADOR" /S || e2e_falla "el instalador falló"
+CARPETA=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Programs/Emisiones' |
+    head -n1)
+[ -n "$CARPETA" ] && [ -f "$CARPETA/emisiones.exe" ] ||
+    e2e_falla "no se instaló en %LOCALAPPDATA%\\Programs\\Emisiones"
+for archivo in dat Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll desinstalar.exe \
+    licencias/qt/LGPL-3.0-only.txt licencias/LICENSE.txt; do
+    [ -f "$CARPETA/$archivo" ] || e2e_falla "falta $archivo en la carpeta instalada"
+done
+cmp -s <(sed 's/$/\r/' "$FUENTE/LICENSE") "$CARPETA/licencias/LICENSE.txt" ||
+    e2e_falla "licencias\\LICENSE.txt no es el texto de LICENSE"
+cmp -s "$FUENTE/dat" "$CARPETA/dat" || e2e_falla "el dat instalado no es el de fábrica"
+MENU=$(find "$WINEPREFIX/drive_c/users" -name 'Emisiones.lnk' -path '*Start Menu*' | head -n1)
+[ -n "$MENU" ] || e2e_falla "no hay entrada «Emisiones» en el menú Inicio"
+
+E2E_PROGRAMA=$CARPETA
+E2E_EJECUTABLE="$CARPETA/emisiones.exe"
+E2E_ANTES=("$WINE")
 
 # A click at twips X, Y of the initial-values window's client area. Wine draws that window's
 # frame and caption itself, inside its X window: the client area, 393 by 239 pixels as laid
