@@ -158,9 +158,10 @@ e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó al cerrar la 
 # field, the save image, "dat" as expected; the program closes with status 0.
 esperado="$E2E_CARPETA/esperado"
 sed 's/^temperatura=298\.15\r$/temperatura=303.15\r/' "$FUENTE/dat" >"$esperado"
-guarda_30_grados() {
-    local carpeta=$1
-    E2E_EJECUTABLE="$carpeta/emisiones.exe"
+# The program of folder $1 started, its initial-values window opened from the keyboard's owner,
+# $2 °C typed over the Celsius field and the save image clicked.
+guarda_celsius() {
+    E2E_EJECUTABLE="$1/emisiones.exe"
     e2e_arranca
     e2e_espera_ventana "$TITULO"
     activa
@@ -169,8 +170,12 @@ guarda_30_grados() {
     e2e_hasta con_teclado || e2e_falla "la ventana de valores iniciales no tomó el teclado"
     clic_dialogo $((3360 + 700)) $((2160 + 140))
     e2e_tecla ctrl+a BackSpace
-    e2e_escribe 30
+    e2e_escribe "$2"
     clic_dialogo $((4080 + 367)) $((2760 + 367))
+}
+guarda_30_grados() {
+    local carpeta=$1
+    guarda_celsius "$carpeta" 30
     e2e_hasta cmp -s "$esperado" "$carpeta/dat" || {
         od -c "$carpeta/dat" | head -20 >&2
         e2e_falla "dat no quedó como se esperaba en $carpeta"
@@ -190,18 +195,8 @@ guarda_30_grados "$CARPETA"
 # copies; "dat" stays, and so does the Celsius text typed.
 chmod a-w "$CARPETA/dat"
 cp "$CARPETA/dat" "$E2E_CARPETA/solo_lectura"
-E2E_EJECUTABLE="$CARPETA/emisiones.exe"
-e2e_arranca
-e2e_espera_ventana "$TITULO"
-activa
-e2e_clic $((720 + 300)) $((1920 + 300))
-e2e_espera_ventana "Valores iniciales"
+guarda_celsius "$CARPETA" 31
 DIALOGO=$E2E_VENTANA
-e2e_hasta con_teclado || e2e_falla "la ventana de valores iniciales no tomó el teclado"
-clic_dialogo $((3360 + 700)) $((2160 + 140))
-e2e_tecla ctrl+a BackSpace
-e2e_escribe 31
-clic_dialogo $((4080 + 367)) $((2760 + 367))
 e2e_espera_ventana "Guardar cambios"
 e2e_hasta con_teclado || e2e_falla "el aviso del guardado fallido no tomó el teclado"
 e2e_tecla ctrl+c
