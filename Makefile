@@ -103,13 +103,15 @@ bench: deps
 	./build-release/bench/banco_archivos $(BANCO_RONDAS)
 	./build-release/bench/banco_arranque $(BANCO_RONDAS_ARRANQUE)
 
-# emisiones-lote on generated inventories of 1 K, 100 K and 1 M rows against wc -l and cat
-# (BANCO_RONDAS_LOTE rounds): rows per second and peak memory.
+# emisiones-lote on generated inventories of 1 K, 100 K, 1 M and 10 M rows against wc -l and cat
+# (BANCO_RONDAS_LOTE rounds, on one core): rows per second and peak memory. BANCO_OTRO_LOTE names
+# another build of the program to run alternated with this one in the same rounds.
 BANCO_RONDAS_LOTE ?= 5
+BANCO_OTRO_LOTE ?=
 bench-lote: deps
 	cmake --preset release
 	cmake --build --preset release --target banco_lote emisiones-lote
-	./build-release/bench/banco_lote ./build-release/bin/emisiones-lote dat $(BANCO_RONDAS_LOTE)
+	./build-release/bench/banco_lote ./build-release/bin/emisiones-lote dat $(BANCO_RONDAS_LOTE) $(BANCO_OTRO_LOTE)
 
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
 # with its settings file, a launcher on the PATH, the menu entry and the icon. It installs only
@@ -162,10 +164,13 @@ build-windows: qt-windows
 windows: build-windows
 	cmake --build --preset windows --target paquete
 
+# The batch program's digits are compared with the Linux program's, which is built first.
 test-windows: windows
 	ctest --preset windows
 	bash tests/e2e/windows.sh build-windows
-	bash tests/e2e/lote_windows.sh build-windows
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev --target emisiones-lote
+	bash tests/e2e/lote_windows.sh build-windows build/bin/emisiones-lote
 
 clean:
 	rm -rf build build-asan build-release build-fuzz build-install build-windows

@@ -1,13 +1,18 @@
-// emisiones-lote on inventories of 1 K, 100 K and 1 M rows, against `wc -l` and `cat` of the same
-// file in the same run.
+// emisiones-lote on inventories of 1 K, 100 K, 1 M and 10 M rows, against `wc -l` and `cat` of
+// the same file in the same run; and on the same inventories with reference conditions,
+// moisture and O2 in every row ("csv→csv ref").
 //
 // Every measurement is a whole process, started and waited for by this program: `wc -l FILE`,
 // `cat FILE` into /dev/null, and emisiones-lote from the CSV to a CSV (and, up to 100 K rows, to
-// an XLSX). They run in turn, several rounds; each figure is the median of its rounds: wall time,
-// rows per second and the child's peak resident memory. Times are never asserted anywhere; this
-// program only prints them.
+// an XLSX); with a second program given (another build, to compare), it runs CSV to CSV in the
+// same rounds, alternated with the first. They run in turn, several rounds, all on the one core
+// this program starts on; each figure is the median of its rounds: wall time, rows per second
+// and the child's peak resident memory. Times are never asserted anywhere; this program only
+// prints them.
 //
-//   banco_lote EMISIONES_LOTE DAT [rounds]          (default 5)
+//   banco_lote EMISIONES_LOTE DAT [rounds [OTHER_EMISIONES_LOTE]]          (default 5)
+
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -26,10 +31,13 @@ namespace fs = std::filesystem;
 
 // An inventory as a plant writes it: stacks of four pollutants each, with a decimal comma and
 // ";"; one stack in three with its own temperature and pressure, one row in eight on the mg/m³
-// route.
-void Genera(const fs::path& ruta, std::size_t filas) {
+// route. With `referencia`, every row also names its reference conditions, its moisture, a dry
+// reading and its O2, measured and of reference: the outputs add the flows and the
+// concentrations at reference conditions.
+void Genera(const fs::path& ruta, std::size_t filas, bool referencia) {
     std::ofstream salida(ruta, std::ios::binary | std::ios::trunc);
-    salida << "fuente;ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion\r\n";
+    salida << "fuente;ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion"
+           << (referencia ? ";referencia;humedad;base;o2_medido;o2_referencia" : "") << "\r\n";
     const std::array<const char*, 4> gases = {"SO2", "NOx", "CO", "CO2"};
     std::string linea;
     for (std::size_t i = 0; i < filas; ++i) {
@@ -42,7 +50,9 @@ void Genera(const fs::path& ruta, std::size_t filas) {
         linea += ";" + std::to_string(5 + chimenea % 20) + ",5;";
         linea += std::to_string(1 + chimenea % 3) + ",2;";
         linea += chimenea % 2 == 0 ? "8760;" : "6000;";
-        linea += propias ? "423,15;0,95\r\n" : ";\r\n";
+        linea += propias ? "423,15;0,95" : ";";
+        if (referencia) linea += chimenea % 2 == 0 ? ";25c;12;seca;7,5;3" : ";0c;8;seca;9;6";
+        linea += "\r\n";
         salida << linea;
     }
     if (!salida) {
@@ -55,12 +65,23 @@ void Genera(const fs::path& ruta, std::size_t filas) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: banco_lote EMISIONES_LOTE DAT [rounds]\n");
+        std::fprintf(stderr, "usage: banco_lote EMISIONES_LOTE DAT [rounds [OTHER_LOTE]]\n");
         return 2;
     }
     const std::string lote = argv[1];
     const std::string dat = argv[2];
     int rondas = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const std::string otro = argc > 4 ? argv[4] : "";
+
+    // One core for every process of the run: the one this program is on.
+    const int nucleo = sched_getcpu();
+    cpu_set_t nucleos;
+    CPU_ZERO(&nucleos);
+    CPU_SET(nucleo, &nucleos);
+    if (nucleo < 0 || sched_setaffinity(0, sizeof nucleos, &nucleos) != 0) {
+        std::perror("sched_setaffinity");
+        return 1;
+    }
 
     std::string plantilla = (fs::temp_directory_path() / "emisiones-banco-lote-XXXXXX").string();
     if (!mkdtemp(plantilla.data())) {
@@ -74,23 +95,36 @@ int main(int argc, char** argv) {
         std::size_t filas;
         bool xlsx;
     };
-    const std::array<Tamano, 3> Tamanos = {
-        {{"1 K", 1000, true}, {"100 K", 100000, true}, {"1 M", 1000000, false}}};
+    const std::array<Tamano, 4> Tamanos = {{{"1 K", 1000, true},
+                                            {"100 K", 100000, true},
+                                            {"1 M", 1000000, false},
+                                            {"10 M", 10000000, false}}};
 
-    std::printf("rounds: %d, medians; memory = peak RSS (VmHWM) of the child in KB\n", rondas);
+    std::printf(
+        "rounds: %d, medians, all on core %d; memory = peak RSS (VmHWM) of the child in KB\n",
+        rondas, nucleo);
+    if (!otro.empty()) std::printf("other: %s\n", otro.c_str());
     std::printf("%-6s %-14s %10s %12s %14s %14s %8s\n", "rows", "process", "time ms", "rows/s",
                 "÷ cat", "÷ wc -l", "RSS");
     for (const auto& tamano : Tamanos) {
         fs::path entrada = carpeta / "inventario.csv";
-        Genera(entrada, tamano.filas);
+        Genera(entrada, tamano.filas, false);
+        fs::path con_referencia = carpeta / "referencia.csv";
+        Genera(con_referencia, tamano.filas, true);
         fs::path csv = carpeta / "informe.csv";
         fs::path xlsx = carpeta / "informe.xlsx";
-        std::vector<Medida> wc, cat, a_csv, a_xlsx;
+        std::vector<Medida> wc, cat, a_csv, a_xlsx, referencia, otro_csv;
         for (int ronda = 0; ronda < rondas; ++ronda) {
             wc.push_back(Ejecuta({"wc", "-l", entrada.string()}, true));
             cat.push_back(Ejecuta({"cat", entrada.string()}, true));
             a_csv.push_back(
                 Ejecuta({lote, entrada.string(), "-o", csv.string(), "--dat", dat, "-q"}, false));
+            referencia.push_back(Ejecuta(
+                {lote, con_referencia.string(), "-o", csv.string(), "--dat", dat, "-q"}, false));
+            if (!otro.empty()) {
+                otro_csv.push_back(Ejecuta(
+                    {otro, entrada.string(), "-o", csv.string(), "--dat", dat, "-q"}, false));
+            }
             if (tamano.xlsx) {
                 a_xlsx.push_back(Ejecuta(
                     {lote, entrada.string(), "-o", xlsx.string(), "--dat", dat, "-q"}, false));
@@ -113,6 +147,8 @@ int main(int argc, char** argv) {
         fila("wc -l", m_wc, false);
         fila("cat", m_cat, false);
         fila("lote csv→csv", Mediana(a_csv), true);
+        fila("csv→csv ref", Mediana(referencia), true);
+        if (!otro.empty()) fila("other csv→csv", Mediana(otro_csv), true);
         if (tamano.xlsx) fila("lote csv→xlsx", Mediana(a_xlsx), true);
         std::printf("%-6s %-14s %10.1f MB\n", tamano.nombre, "file",
                     static_cast<double>(fs::file_size(entrada)) / (1024.0 * 1024.0));

@@ -185,10 +185,6 @@ Archivo Abre_Anexo(const std::filesystem::path& ruta) {
     return Abre(Operacion::Abre_Anexo, ruta);
 }
 
-Archivo Crea(const std::filesystem::path& ruta) {
-    return Abre(Operacion::Crea, ruta);
-}
-
 bool Archivo::Llena_Bufer() {
     bufer_.erase(0, pos_);
     inicio_bufer_ += pos_;
@@ -349,6 +345,14 @@ bool Sin_Enlaces(const std::error_code& codigo) {
 
 void Renombra(const std::filesystem::path& origen, const std::filesystem::path& destino) {
     En(Operacion::Renombra, destino, [&] { plataforma::Renombra(origen, destino); });
+}
+
+Permisos Lee_Permisos(const std::filesystem::path& ruta) {
+    return En(Operacion::Lee_Permisos, ruta, [&] { return plataforma::Lee_Permisos(ruta); });
+}
+
+void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
+    En(Operacion::Fija_Permisos, ruta, [&] { plataforma::Fija_Permisos(ruta, permisos); });
 }
 
 void Borra(const std::filesystem::path& ruta) {

@@ -184,14 +184,15 @@ Archivo Abre_Escritura(const std::filesystem::path&);  // created, or emptied wh
 // but a regular file there fails (No_Es_Archivo(), or the system's error for a link).
 Archivo Abre_Anexo(const std::filesystem::path&);
 
-// A new, empty file to write, made exclusively. Whatever had that name before (a file, a link,
-// a FIFO, a device) is removed first, never followed nor opened; a folder there is a failure,
-// and so is anything that takes the name between the removal and the creation.
-Archivo Crea(const std::filesystem::path&);
-
 // True for a regular file (or a link to one). A folder, a FIFO, a device, a socket or a
 // dangling link of that name does not count.
 bool Existe(const std::filesystem::path&);
+
+// The permission bits of a file by its name, and setting them (following a link): for a file
+// that is the user's own, such as the batch program's report. A save's companions use those of
+// their open files instead (Archivo::Lee_Permisos).
+Permisos Lee_Permisos(const std::filesystem::path&);
+void Fija_Permisos(const std::filesystem::path&, Permisos);
 
 // True for the errors that mean "no hard link here" rather than a failure: compared as portable
 // conditions (cross-device, not permitted, not supported, no such function, too many links), so
@@ -240,10 +241,14 @@ class Carpeta {
     const std::filesystem::path& Ruta() const { return ruta_; }
     std::filesystem::path Ruta(std::string_view nombre) const { return ruta_ / nombre; }
 
-    // As archivos::Existe, for the name in this folder.
+    // As archivos::Existe and archivos::Abre_Lectura, for the name in this folder.
     bool Existe(std::string_view nombre) const;
-    // As archivos::Abre_Lectura and archivos::Crea, for the name in this folder.
     Archivo Abre_Lectura(std::string_view nombre) const;
+    // A new, empty file to write, made exclusively (on POSIX readable by its owner alone until
+    // given other permissions). Whatever
+    // had that name before (a file, a link, a FIFO, a device) is removed first, never followed
+    // nor opened; a folder there is a failure, and so is anything that takes the name between
+    // the removal and the creation.
     Archivo Crea(std::string_view nombre) const;
 
     // Gives the open file a second name here (a hard link to the file itself, whatever its

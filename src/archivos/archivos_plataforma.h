@@ -39,6 +39,8 @@ void Fija_Permisos(Manija, Permisos);
 Identidad Identidad_De(Manija);
 
 bool Existe(const std::filesystem::path&);
+Permisos Lee_Permisos(const std::filesystem::path&);
+void Fija_Permisos(const std::filesystem::path&, Permisos);
 void Renombra(const std::filesystem::path& origen, const std::filesystem::path& destino);
 void Borra(const std::filesystem::path&);
 void Sincroniza_Carpeta(const std::filesystem::path&);

@@ -165,6 +165,16 @@ bool Existe(const std::filesystem::path& ruta) {
     return S_ISREG(datos.st_mode);
 }
 
+Permisos Lee_Permisos(const std::filesystem::path& ruta) {
+    struct stat datos {};
+    if (::stat(ruta.c_str(), &datos) != 0) Falla_Con_Errno();
+    return datos.st_mode & 07777;
+}
+
+void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
+    if (::chmod(ruta.c_str(), static_cast<mode_t>(permisos)) != 0) Falla_Con_Errno();
+}
+
 Permisos Lee_Permisos(Manija manija) {
     struct stat datos {};
     if (::fstat(Descriptor(manija), &datos) != 0) Falla_Con_Errno();

@@ -352,6 +352,22 @@ void Borra(const std::filesystem::path& ruta) {
 
 // Windows has one permission of its own on a file, the read-only attribute: it reads as the
 // owner's (and everyone's) write bits, and only those bits are set from a value.
+Permisos Lee_Permisos(const std::filesystem::path& ruta) {
+    DWORD atributos = ::GetFileAttributesW(ruta.c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES) Falla_Con_Ultimo();
+    return (atributos & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
+void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
+    DWORD atributos = ::GetFileAttributesW(ruta.c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES) Falla_Con_Ultimo();
+    DWORD nuevos = (permisos & Escritura_Propietario) != 0
+                       ? atributos & ~DWORD{FILE_ATTRIBUTE_READONLY}
+                       : atributos | FILE_ATTRIBUTE_READONLY;
+    if (nuevos == atributos) return;
+    if (!::SetFileAttributesW(ruta.c_str(), nuevos)) Falla_Con_Ultimo();
+}
+
 Permisos Lee_Permisos(Manija manija) {
     BY_HANDLE_FILE_INFORMATION datos{};
     if (!::GetFileInformationByHandle(Windows(manija), &datos)) Falla_Con_Ultimo();

@@ -13,56 +13,84 @@
 #include <vector>
 
 #include "calc/numeros.h"
+#include "calc/tablas.h"
+#include "lote/columnas.h"
 #include "lote/entrada.h"
 #include "settings/ajustes.h"
 
 namespace lote {
 
-enum class Columna {
-    Fuente,
-    Ruta,
-    Concentracion,
-    Gas,
-    Velocidad,
-    Diametro,
-    Horas,
-    Temperatura,
-    Temperatura_C,
-    Presion,
-    Ninguna,            // a column the program does not read, copied as it is
-    Resultado_Anterior  // a result column of an earlier run: computed afresh, not copied
-};
-
-inline constexpr std::size_t Columnas_Leidas = 10;
-
 // The names of the input columns, as the messages and the unit headers write them.
 std::string_view Nombre_Columna(Columna);
 
-// The unit of a column, as a spreadsheet header shows it ("m/s"); empty for texts.
+// The unit of a column when its header names none, as a spreadsheet header shows it ("m/s");
+// empty for texts.
 std::string_view Unidad_Columna(Columna);
 
-// The result columns, named exactly so.
-inline constexpr std::array<std::string_view, 6> Nombres_Resultado = {
-    "volumen_molar", "concentracion_mg_m3", "masa_g_año", "masa_kg_año", "masa_t_año", "error"};
-inline constexpr std::array<std::string_view, 6> Unidades_Resultado = {"L/mol",  "mg/m³", "g/año",
-                                                                       "kg/año", "t/año", ""};
+// A preset as the help and the spreadsheet name it: "25c: 298,15 K, 1 atm, base seca", its
+// numbers in a decimal mark.
+std::string Descripcion_Referencia(const Referencia&, char decimal);
 
-// Where each column is in the input, found from the header.
-struct Columnas {
-    std::array<std::optional<std::size_t>, Columnas_Leidas> indice;
-    std::vector<Columna> de_campo;  // the column of each header field
-    std::size_t campos = 0;
-    std::vector<std::string> avisos;  // header names that are not read, for standard error
-
-    // Throws Error_Entrada when a needed column is missing, one is given twice, or a unit in
-    // brackets does not fit its column.
-    static Columnas De_Cabecera(const std::vector<std::string>& cabecera);
-
-    std::optional<std::size_t> De(Columna c) const { return indice[static_cast<std::size_t>(c)]; }
+// What the run as a whole says of the reference conditions, for the rows that do not say it.
+struct Opciones_Calculo {
+    const Referencia* referencia = nullptr;  // --referencia
+    std::optional<double> o2_aire;           // --o2-aire
+    std::vector<std::string> ignoradas;      // --ignorar-columna: headers copied, never read
 };
 
+// Where each column is in the input, found from the header, and which result columns the
+// output has.
+struct Columnas {
+    std::array<std::optional<std::size_t>, Columnas_Leidas> indice;
+    // The unit each read column is in: its header's, or the column's own.
+    std::array<const Unidad*, Columnas_Leidas> unidad{};
+    std::vector<Columna> de_campo;         // the column of each header field
+    std::vector<bool> unidad_en_cabecera;  // the header field names its unit
+    std::size_t campos = 0;
+    std::vector<std::string> avisos;    // about the header, one line per kind, for standard error
+    std::vector<Resultado> resultados;  // the result columns of the output, in order
+    std::optional<bool> ruta_ppm;       // the route the concentration's header names
+    Opciones_Calculo opciones;
+
+    // Throws Error_Entrada when a needed column is missing, one is given twice, a unit does not
+    // fit its column, or a header that is not read looks like a column of data.
+    static Columnas De_Cabecera(const std::vector<std::string>& cabecera,
+                                const Opciones_Calculo& opciones = {});
+
+    std::optional<std::size_t> De(Columna c) const { return indice[static_cast<std::size_t>(c)]; }
+    // Where a result column is among the result cells; nothing when the output lacks it.
+    std::optional<std::size_t> Posicion(Resultado) const;
+    // Whether the output has what the columns (or the options) of a kind bring.
+    bool Con(Aporta) const;
+
+  private:
+    bool Busca_Con(Aporta) const;
+    std::array<std::optional<std::size_t>, Tabla_Resultados.size()> posicion{};
+    std::array<bool, static_cast<std::size_t>(Aporta::O2) + 1> con{};
+};
+
+// The names of the output's columns: the input's but the results of an earlier run, then the
+// result columns.
+std::vector<std::string> Nombres_Salida(const Columnas&, const std::vector<std::string>& cabecera);
+
+// The unit each output column shows in a spreadsheet's header, empty where the header already
+// names one or the column has none; the reference columns name the run's reference conditions
+// when the rows take them all from --referencia. `decimal` is the output's decimal mark.
+std::vector<std::string> Unidades_Salida(const Columnas&, char decimal);
+
+// The reference conditions of the run, for the spreadsheet's second sheet: pairs of a name and
+// its value (a number where it is one). Empty when the output has no reference columns.
+struct Dato_Hoja {
+    std::string clave;
+    std::string texto;
+    std::optional<double> numero;
+};
+std::vector<Dato_Hoja> Datos_Referencia(const Columnas&);
+
 // True for the columns that hold numbers.
-bool Es_Numerica(Columna);
+constexpr bool Es_Numerica(Columna columna) {
+    return static_cast<std::size_t>(columna) < Columnas_Leidas && Fila_De(columna).numerica;
+}
 
 // The values of the settings file as the batch program uses them. R and moles must be numbers
 // greater than 0; the temperature and the pressure may be missing, when every row brings its
@@ -85,21 +113,30 @@ struct Valores_Dat {
 // spreadsheet, its number.
 struct Celda {
     std::string texto;
-    const std::string* de_entrada = nullptr;
+    const std::string_view* de_entrada = nullptr;
     std::optional<double> numero;
 
-    const std::string& Texto() const { return de_entrada ? *de_entrada : texto; }
+    std::string_view Texto() const { return de_entrada ? *de_entrada : std::string_view(texto); }
 };
 
-// The output row: the copied input cells, then the six result cells.
+// The output row: the copied input cells, then the result cells.
 struct Fila_Salida {
     std::vector<Celda> celdas;
     bool error = false;
+    bool aviso = false;
+    std::size_t celda_error = 0;  // where the error and the aviso texts are in `celdas`
+    std::size_t celda_aviso = 0;
+
+    std::string_view Error() const { return celdas[celda_error].Texto(); }
+    std::string_view Aviso() const { return celdas[celda_aviso].Texto(); }
 };
 
 // How the row's numbers are read and written.
 struct Forma_Numeros {
     char decimal_entrada = '.';
+    // The input does not show its decimal mark (decimal_entrada is a guess): a number that
+    // reads with either mark ("1.500") is an error of its row, never a choice.
+    bool decimal_dudoso = false;
     char decimal_salida = '.';
     bool con_numeros = false;  // fill Celda::numero (the spreadsheet wants numbers)
 };

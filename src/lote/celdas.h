@@ -1,7 +1,7 @@
 #pragma once
 
-// What the batch program reads out of one cell: a number in the strict form a spreadsheet writes
-// (no thousands separators, one decimal mark), a header name, UTF-8 checks.
+// What the batch program reads out of one cell: a number as a spreadsheet or a clerk writes it
+// (a decimal mark, thousands marks), a header name, UTF-8 checks.
 
 #include <optional>
 #include <string>
@@ -9,22 +9,37 @@
 
 namespace lote {
 
-// A number as a cell holds it: blanks around allowed, an optional sign, digits with at most one
-// decimal mark ("," or "."), an optional exponent. Nothing else: "1,2,3", "1.234,5" and "1 234"
-// are not numbers.
+// The byte-order mark of UTF-8, which Excel writes at the start of a "CSV UTF-8" file.
+inline constexpr std::string_view Bom_Utf8 = "\xEF\xBB\xBF";
+
+// A number as a cell holds it: blanks around allowed, an optional sign, digits with a decimal
+// mark ("," or "."), thousands marks (the other one, before groups of exactly three digits:
+// "1.234,5", "1,234.5", "4.000"), an optional exponent (not with thousands marks). Nothing else:
+// "1,2,3", "1.23.4" and "1 234" are not numbers.
 struct Numero_Celda {
     std::string texto;  // trimmed, as written
-    char marca = 0;     // the decimal mark used: ',' or '.', 0 when there is none
+    // The decimal mark: the one the text shows ("12,5", "1.234,5" and "1.234.567" say ","), or,
+    // for an ambiguous text, its one mark until Con_Decimal chooses; 0 for a whole number.
+    char marca = 0;
     // One to three digits, the mark and exactly three digits ("8.760", "1,250"): a decimal
     // number or a thousands group, and the cell alone cannot tell which.
     bool ambiguo = false;
     bool negativo = false;
+    std::string con_coma;   // the number with "." as the point, read with decimal ","
+    std::string con_punto;  // read with decimal "."; each empty when the text is not so a number
 };
 
 std::optional<Numero_Celda> Analiza_Numero(std::string_view celda);
 
-// The number's text with "." as the decimal point, the form the core's number rules read.
-std::string Con_Punto(const Numero_Celda&);
+// The number read with the file's decimal mark (`dudoso` when the file does not show it):
+// nothing when it reads so, and `marca` is that mark; else why not, as the end of a message
+// that begins with the cell's text: another mark, or both readings of an ambiguous text when
+// the file's mark is not known.
+std::optional<std::string> Con_Decimal(Numero_Celda&, char decimal, bool dudoso);
+
+// The number's text with "." as the decimal point and without thousands marks, the form the
+// core's number rules read.
+const std::string& Con_Punto(const Numero_Celda&);
 
 // The text without the space and tab characters at its ends.
 std::string_view Recorta(std::string_view texto);
@@ -38,8 +53,8 @@ constexpr char Minuscula(char c) {
 std::string Minusculas(std::string_view texto);
 
 // A header as a spreadsheet user writes it, reduced to compare: lower case, no accents, "°"
-// dropped and "³" as "3", blanks and hyphens as "_", and a unit in brackets at the end apart:
-// "Diámetro (m)" gives the name "diametro" and the unit "m".
+// dropped, "³" as "3" and "₂" as "2", blanks and hyphens as "_", and a unit in round or square
+// brackets at the end apart: "Diámetro (m)" gives the name "diametro" and the unit "m".
 struct Nombre_Cabecera {
     std::string nombre;
     std::string unidad;
@@ -47,6 +62,10 @@ struct Nombre_Cabecera {
 };
 
 Nombre_Cabecera Normaliza_Cabecera(std::string_view utf8);
+
+// A name reduced the way header names are, without a unit apart: "NOx (como NO₂)" gives
+// "nox_(como_no2)". Names of gases, units and words of the cells compare so.
+std::string Clave_Nombre(std::string_view utf8);
 
 // True when the bytes are well-formed UTF-8. With `cortado`, a sequence cut short at the very
 // end still counts as well-formed (a block of a longer stream).

@@ -1,12 +1,13 @@
 #pragma once
 
-// The input of the batch program: its bytes from a file or from standard input, and the CSV
-// records in them, read by libcsv as they stream past, each field as UTF-8 text.
+// The input of the batch program: its bytes from a file or from standard input (UTF-16 made
+// UTF-8 on the way), and the CSV records in them. The reader works over its own buffer of the
+// input and hands out each record's fields as views into it: a field is copied only when its
+// bytes are not its text (doubled quotes, Windows-1252).
 
-#include <csv.h>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,7 +26,7 @@ class Error_Entrada : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Codificacion { Utf8, Utf8_Bom, Windows_1252 };
+enum class Codificacion { Utf8, Utf8_Bom, Windows_1252, Utf16_Le, Utf16_Be };
 
 // A path as UTF-8 text, for messages.
 std::string Texto_Ruta(const std::filesystem::path&);
@@ -49,54 +50,132 @@ class Fuente {
     std::string nombre_;
 };
 
+// Up to `tamano` more bytes of an input into `destino`; 0 at its end.
+using Lee_Bytes = std::function<std::size_t(char* destino, std::size_t tamano)>;
+
+// UTF-16 text (after its byte-order mark) as UTF-8, block by block: a pair of bytes or a
+// surrogate pair cut by a block's end waits for the next block; a lone surrogate becomes U+FFFD.
+class Utf16_A_Utf8 {
+  public:
+    Utf16_A_Utf8(bool little_endian, Lee_Bytes fuente);
+    std::size_t Lee(char* destino, std::size_t tamano);
+
+  private:
+    bool le_;
+    Lee_Bytes fuente_;
+    std::string crudo_;      // UTF-16 bytes read and not yet converted
+    std::string pendiente_;  // UTF-8 bytes converted and not yet handed out
+    std::size_t entregado_ = 0;
+    bool fin_ = false;
+};
+
+// A field may hold at most this many bytes; a longer one is an error of its row.
+inline constexpr std::size_t Limite_Campo = std::size_t{1} << 20;
+// A row (all its fields) at most this many; this bounds the reader's buffer.
+inline constexpr std::size_t Limite_Registro = std::size_t{2} << 20;
+
+// One record of the input. The views are valid until the reader gives the next record.
 struct Registro {
-    std::vector<std::string> campos;  // UTF-8
-    std::size_t fila = 0;             // the row as a spreadsheet numbers it: the header is 1
+    std::vector<std::string_view> campos;  // UTF-8
+    std::size_t fila = 0;                  // the row as a spreadsheet numbers it: the first is 1
     // The first field whose bytes were not UTF-8 in a UTF-8 input (read as Windows-1252).
     std::optional<std::size_t> campo_no_utf8;
+    // The first field longer than Limite_Campo, or the row is longer than Limite_Registro: its
+    // fields are not kept.
+    std::optional<std::size_t> campo_largo;
+    bool fila_larga = false;
+    // The line of the file (as a text editor numbers it) where a quote opened that the input
+    // never closes: the record ends at the end of that line, and the reading goes on after it.
+    std::optional<std::size_t> comilla_abierta;
+};
+
+// What the reader found wrong with the record (a field too long, a quote never closed), as
+// its row's error; nothing when its fields are the input's.
+std::optional<std::string> Fallo_De_Lectura(const Registro&);
+
+// A record kept past the next one (a title line, the header): its own copy of its fields.
+class Registro_Copia {
+  public:
+    explicit Registro_Copia(const Registro&);
+    Registro_Copia(const Registro_Copia& otro) : Registro_Copia(otro.Vista()) {}
+    Registro_Copia& operator=(const Registro_Copia& otro);
+    Registro_Copia(Registro_Copia&&) noexcept = default;
+    Registro_Copia& operator=(Registro_Copia&&) noexcept = default;
+    ~Registro_Copia() = default;
+
+    const Registro& Vista() const { return registro_; }
+    // The fields as texts, as Columnas::De_Cabecera takes them.
+    const std::vector<std::string>& Textos() const { return textos_; }
+
+  private:
+    std::vector<std::string> textos_;
+    Registro registro_;  // its views point into textos_, whose strings a move does not move
 };
 
 // Records out of a stream of bytes. Blank lines, and rows whose fields are all blank, are left
 // out but counted, so that a row's number is the one the spreadsheet shows. A quoted field may
-// hold the separator, quotes (doubled) and line ends.
+// hold the separator, quotes (doubled) and line ends; blanks around an unquoted field are not
+// part of it; a quote inside an unquoted field, or after a closing quote before the separator,
+// is a character of the field.
 class Lector_Csv {
   public:
-    using Receptor = std::function<void(const Registro&)>;
-
-    Lector_Csv(char separador, Codificacion, Receptor);
-    ~Lector_Csv();
+    // Reads the whole input, which stays where it is and must outlive the reader.
+    Lector_Csv(char separador, Codificacion, std::string_view entrada);
+    // Reads `primero` (the bytes already read, which become the start of its buffer), then the
+    // rest through `resto`, if given.
+    Lector_Csv(char separador, Codificacion, std::string primero, Lee_Bytes resto);
     Lector_Csv(const Lector_Csv&) = delete;
     Lector_Csv& operator=(const Lector_Csv&) = delete;
+    Lector_Csv(Lector_Csv&&) = delete;
+    Lector_Csv& operator=(Lector_Csv&&) = delete;
+    ~Lector_Csv() = default;
 
-    // Reads a block; hands every record it completes to the receptor. A failure thrown by the
-    // receptor comes out of here, and the reader takes no more.
-    void Alimenta(std::string_view bytes);
+    // The next record, or nullptr at the end of the input. Throws Error_Entrada when the input
+    // cannot be read, or when a quote that is never closed leaves too much to read again.
+    const Registro* Siguiente();
 
-    // The end of the input: the last record, when it has no line end.
-    void Termina();
-
-    // Bytes read so far.
-    std::uintmax_t Leidos() const { return leidos_; }
+    // Bytes of the input taken by the records so far.
+    std::uintmax_t Leidos() const { return leidos_ + inicio_; }
 
   private:
-    static void Campo(void* datos, std::size_t largo, void* propio);
-    static void Fin_Fila(int caracter, void* propio);
-    void Entrega(int caracter);
-    void Revisa();
+    enum class Paso { Registro, Vacia, Falta };
+    struct Tramo {
+        std::size_t inicio = 0;  // in the buffer, or in copias_ when `copia`
+        std::size_t largo = 0;
+        bool copia = false;
+    };
+    struct Comillas;
 
-    csv_parser parser_{};
+    Paso Analiza();
+    bool Campo_Entre_Comillas(std::size_t& p, Tramo& tramo, Comillas& comillas);
+    std::size_t Fin_De_Linea(std::size_t p);
+    bool Entrega(std::size_t fin);
+    void Corta_En_Comilla(const Comillas& comillas);
+    bool Rellena();
+    void Salta_Registro();
+    void Cuenta_Lineas(std::size_t desde, std::size_t hasta);
+
+    char separador_;
+    std::array<bool, 256> corta_{};  // the bytes that end an unquoted field
     Codificacion codificacion_;
-    Receptor receptor_;
-    Registro registro_;
-    std::size_t campos_ = 0;
-    std::size_t linea_ = 0;
-    int terminador_ = 0;
+    Lee_Bytes resto_;
+    std::size_t inicio_ = 0;
+    std::size_t fin_ = 0;
+    std::string bufer_;  // the input from byte leidos_ on, unless the input is given whole
+    const char* datos_ = nullptr;  // bufer_, or the whole input: [inicio_, fin_) still to read
+    bool final_ = false;           // nothing more to read after fin_
+    bool tras_cr_ = false;         // the last line ended in CR: a LF right after belongs to it
     std::uintmax_t leidos_ = 0;
-    std::exception_ptr fallo_;
+    std::size_t filas_ = 0;   // rows so far, blank ones included
+    std::size_t lineas_ = 0;  // line ends so far, those inside quotes included
+    std::vector<Tramo> tramos_;
+    std::string copias_;               // the texts of the fields that are not their bytes
+    std::size_t lineas_registro_ = 0;  // line ends inside the quotes of the record at hand
+    Registro registro_;
 };
 
-// The separator of a header line (the bytes up to its first line end): ";" when it holds one,
-// else ","; nothing when it holds neither.
+// The separator the first lines (up to 20) of the input show: ";" when one holds a ";" outside
+// quotes, else "," when one holds a ",", else a tab; nothing when none does.
 std::optional<char> Separador_De_Cabecera(std::string_view bytes);
 
 }  // namespace lote

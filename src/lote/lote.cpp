@@ -1,8 +1,11 @@
 #include "lote/lote.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -11,9 +14,16 @@
 #include <vector>
 
 #include "archivos/archivos.h"
+#include "lote/cabecera.h"
 #include "lote/calculo.h"
 #include "lote/celdas.h"
 #include "lote/salida.h"
+
+#ifdef _WIN32
+#include <wchar.h>
+#else
+#include <unistd.h>
+#endif
 
 #ifndef EMISIONES_VERSION
 #define EMISIONES_VERSION "?"
@@ -23,11 +33,9 @@ namespace lote {
 
 namespace {
 
-// The first block decides the encoding, the separator and the decimal mark; later blocks only
-// stream through.
+// The first block decides the encoding, the separator, the header and the decimal mark; later
+// blocks only stream through.
 constexpr std::size_t Tamano_Bloque = 1 << 20;
-
-constexpr std::string_view Bom = "\xEF\xBB\xBF";
 
 // What a failed file operation means to the user, in Spanish for the usual causes.
 std::string Descripcion(const archivos::Error_Archivo& fallo) {
@@ -48,8 +56,26 @@ std::string Fallo_Escritura(const std::filesystem::path& salida,
     return "no se puede escribir «" + Texto_Ruta(salida) + "»: " + Descripcion(fallo);
 }
 
+// The temporary file's name where a signal handler can read it: Ctrl+C or a kill removes it
+// before the program ends. Set before the file is made, cleared before it is renamed into
+// place, so that a late signal never removes the finished report.
+std::array<std::filesystem::path::value_type, 4096> Temporal_En_Curso{};
+volatile std::sig_atomic_t Hay_Temporal = 0;
+
+extern "C" void Al_Recibir_Senal(int senal) {
+    if (Hay_Temporal) {
+#ifdef _WIN32
+        _wunlink(Temporal_En_Curso.data());
+#else
+        ::unlink(Temporal_En_Curso.data());
+#endif
+    }
+    std::signal(senal, SIG_DFL);
+    std::raise(senal);
+}
+
 // The output file is written under a temporary name beside it and renamed at the end; this
-// removes it on every other way out.
+// removes it on every other way out, a SIGINT or SIGTERM included.
 class Temporal {
   public:
     explicit Temporal(const std::filesystem::path& destino) {
@@ -68,11 +94,13 @@ class Temporal {
             ruta_ = carpeta / std::filesystem::u8path(nombre);
             std::error_code error;
             if (std::filesystem::exists(ruta_, error) || error) continue;
+            Vigila();
             // Made at once, empty: the output's folder is known to be writable before the input
             // is read, and the name is taken.
             try {
                 archivos::Abre_Escritura(ruta_).Cierra();
             } catch (const archivos::Error_Archivo& fallo) {
+                Deja_De_Vigilar();
                 ruta_.clear();
                 throw Error_Entrada(Fallo_Escritura(destino, fallo));
             }
@@ -82,6 +110,7 @@ class Temporal {
                             Texto_Ruta(destino) + "»");
     }
     ~Temporal() {
+        Deja_De_Vigilar();
         if (ruta_.empty()) return;
         std::error_code error;
         std::filesystem::remove(ruta_, error);
@@ -91,8 +120,13 @@ class Temporal {
 
     const std::filesystem::path& Ruta() const { return ruta_; }
 
-    // Puts the finished file in its place; from then on nothing is removed.
+    // Puts the finished file in its place, with the permissions of the report it replaces;
+    // from then on nothing is removed.
     void Coloca(const std::filesystem::path& destino) {
+        if (archivos::Existe(destino)) {
+            archivos::Fija_Permisos(ruta_, archivos::Lee_Permisos(destino));
+        }
+        Deja_De_Vigilar();
         archivos::Renombra(ruta_, destino);
         ruta_.clear();
         try {
@@ -104,7 +138,28 @@ class Temporal {
     }
 
   private:
+    void Vigila() {
+        const auto& nativo = ruta_.native();
+        if (nativo.size() >= Temporal_En_Curso.size()) return;
+        std::copy(nativo.begin(), nativo.end(), Temporal_En_Curso.begin());
+        Temporal_En_Curso[nativo.size()] = 0;
+        Hay_Temporal = 1;
+        antes_int_ = std::signal(SIGINT, Al_Recibir_Senal);
+        antes_term_ = std::signal(SIGTERM, Al_Recibir_Senal);
+        vigilando_ = true;
+    }
+    void Deja_De_Vigilar() {
+        Hay_Temporal = 0;
+        if (!vigilando_) return;
+        std::signal(SIGINT, antes_int_ == SIG_ERR ? SIG_DFL : antes_int_);
+        std::signal(SIGTERM, antes_term_ == SIG_ERR ? SIG_DFL : antes_term_);
+        vigilando_ = false;
+    }
+
     std::filesystem::path ruta_;
+    bool vigilando_ = false;
+    void (*antes_int_)(int) = SIG_DFL;
+    void (*antes_term_)(int) = SIG_DFL;
 };
 
 // A line on standard error about every second once the run has taken more than one.
@@ -141,47 +196,24 @@ class Progreso {
     Reloj::time_point ultimo_ = inicio_;
 };
 
-// The decimal mark of the numbers of the first block: the mark that its numbers use without
-// doubt, by majority; with none, or a tie, the mark that goes with the separator.
-char Decimal_De(std::string_view bloque, bool completo, char separador, Codificacion codificacion) {
-    std::size_t comas = 0;
-    std::size_t puntos = 0;
-    std::optional<Columnas> columnas;
-    Lector_Csv lector(separador, codificacion, [&](const Registro& registro) {
-        if (!columnas) {
-            columnas = Columnas::De_Cabecera(registro.campos);
-            return;
-        }
-        for (std::size_t i = 0; i < registro.campos.size() && i < columnas->campos; ++i) {
-            if (!Es_Numerica(columnas->de_campo[i]) && columnas->de_campo[i] != Columna::Gas) {
-                continue;
-            }
-            auto numero = Analiza_Numero(registro.campos[i]);
-            if (!numero || numero->ambiguo) continue;
-            if (numero->marca == ',') ++comas;
-            if (numero->marca == '.') ++puntos;
-        }
-    });
-    lector.Alimenta(bloque);
-    if (completo) lector.Termina();
-    if (comas > puntos) return ',';
-    if (puntos > comas) return '.';
-    return separador == ';' ? ',' : '.';
-}
-
 // No output named, or "-": the rows go to standard output.
 bool A_Salida_Estandar(const Opciones& opciones) {
     return opciones.salida.empty() || opciones.salida == "-";
 }
 
 // A named output must be a file of its own: not the input, which would be written over the data
-// being read, and not a folder, device or FIFO, which the rename of the finished report would
-// replace by a regular file ("-o /dev/null" run as root would remove the device).
-void Revisa_Salida(const Opciones& opciones) {
+// being read, nor the settings file in use, and not a folder, device or FIFO, which the rename
+// of the finished report would replace by a regular file ("-o /dev/null" run as root would
+// remove the device).
+void Revisa_Salida(const Opciones& opciones, const std::filesystem::path& dat) {
     std::error_code error;
     if (opciones.entrada != "-" &&
         std::filesystem::equivalent(opciones.entrada, opciones.salida, error)) {
         throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) + "» es la misma entrada");
+    }
+    if (std::filesystem::equivalent(dat, opciones.salida, error)) {
+        throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) +
+                            "» es el archivo de ajustes que se está leyendo");
     }
     const auto estado = std::filesystem::status(opciones.salida, error);
     if (std::filesystem::is_directory(estado)) {
@@ -194,18 +226,40 @@ void Revisa_Salida(const Opciones& opciones) {
     }
 }
 
+// A workbook given as the input: its name, or its first bytes (a zip: .xlsx, .ods; an OLE
+// file: .xls).
+bool Es_Hoja_De_Calculo(const std::filesystem::path& ruta, std::string_view primeros) {
+    const std::string extension = Minusculas(Texto_Ruta(ruta.extension()));
+    for (std::string_view hoja : {".xlsx", ".xlsm", ".xls", ".ods"}) {
+        if (extension == hoja) return true;
+    }
+    return primeros.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
+           primeros.substr(0, 4) == "\xD0\xCF\x11\xE0";
+}
+
+// A workbook is not read: the user is told how to save its sheet as CSV.
+void Rechaza_Hoja_De_Calculo(const std::string& nombre) {
+    throw Error_Entrada(nombre +
+                        " es un libro de hoja de cálculo, no un CSV: guarde la hoja como CSV (en "
+                        "Excel, Archivo > Guardar como, tipo “CSV UTF-8 (delimitado por comas)”; "
+                        "en LibreOffice Calc, Archivo > Guardar como, tipo “Texto CSV”) y dé ese "
+                        "archivo");
+}
+
 // The first Tamano_Bloque bytes of the input, or all of it when it is shorter.
 struct Primer_Bloque {
     std::string bytes;
     bool completo = false;  // the input ends within it
 };
 
-Primer_Bloque Lee_Primer_Bloque(Fuente& fuente) {
+Primer_Bloque Lee_Primer_Bloque(const Lee_Bytes& fuente) {
     Primer_Bloque bloque;
+    // With room for the reader's first read after it, so that it is never copied.
+    bloque.bytes.reserve(Tamano_Bloque + (1 << 16));
     bloque.bytes.assign(Tamano_Bloque, '\0');
     std::size_t llenos = 0;
     while (llenos < bloque.bytes.size()) {
-        std::size_t leidos = fuente.Lee(bloque.bytes.data() + llenos, bloque.bytes.size() - llenos);
+        std::size_t leidos = fuente(bloque.bytes.data() + llenos, bloque.bytes.size() - llenos);
         if (leidos == 0) {
             bloque.completo = true;
             break;
@@ -216,26 +270,86 @@ Primer_Bloque Lee_Primer_Bloque(Fuente& fuente) {
     return bloque;
 }
 
-// How the input is read: its encoding, separator and decimal mark.
+// How the input is read: its encoding, separator, header and decimal mark.
 struct Forma_Entrada {
     Codificacion codificacion = Codificacion::Utf8;
-    bool solo_ascii = false;  // the first block is plain ASCII: it says nothing of its encoding
     char separador = 0;
     char decimal = 0;
+    bool decimal_dudoso = false;  // neither the options nor the numbers show it
+    std::size_t fila_cabecera = 0;
+    std::vector<Registro_Copia> titulos;  // the rows above the header
 };
 
+// The decimal mark that the numbers of the rows use without doubt, by majority: "12,5" and
+// "1.234,5" say ",", "12.5" and "1,234.5" say "."; "1.500" says nothing. Nothing when they do
+// not tell (none, or as many of each).
+std::optional<char> Decimal_De(const Columnas& columnas, const Registro& registro,
+                               std::size_t& comas, std::size_t& puntos) {
+    for (std::size_t i = 0; i < registro.campos.size() && i < columnas.campos; ++i) {
+        if (!Es_Numerica(columnas.de_campo[i]) && columnas.de_campo[i] != Columna::Gas) continue;
+        auto numero = Analiza_Numero(registro.campos[i]);
+        if (!numero || numero->ambiguo) continue;
+        if (numero->marca == ',') ++comas;
+        if (numero->marca == '.') ++puntos;
+    }
+    if (comas > puntos) return ',';
+    if (puntos > comas) return '.';
+    return std::nullopt;
+}
+
+// The header, its title lines and the decimal mark, from the records of the first block.
+void Lee_Primeros_Registros(std::string_view primero, bool completo, const Opciones& opciones,
+                            Forma_Entrada& forma) {
+    Lector_Csv lector(forma.separador, forma.codificacion, primero);
+    // A record that the end of the block cuts short says nothing.
+    auto entero = [&] { return completo || lector.Leidos() < primero.size(); };
+    std::vector<Registro_Copia> primeros;
+    const Registro* registro = nullptr;
+    while ((registro = lector.Siguiente()) && registro->fila <= Filas_Hasta_Cabecera) {
+        if (entero()) primeros.emplace_back(*registro);
+    }
+    std::vector<Registro> vistas;
+    vistas.reserve(primeros.size());
+    for (const auto& copia : primeros)
+        vistas.push_back(copia.Vista());
+    const Cabecera_Hallada cabecera = Busca_Cabecera(vistas, opciones.calculo);
+    forma.fila_cabecera = primeros[cabecera.indice].Vista().fila;
+    forma.titulos.assign(primeros.begin(),
+                         primeros.begin() + static_cast<std::ptrdiff_t>(cabecera.indice));
+
+    std::size_t comas = 0;
+    std::size_t puntos = 0;
+    std::optional<char> visto;
+    for (std::size_t i = cabecera.indice + 1; i < vistas.size(); ++i)
+        visto = Decimal_De(cabecera.columnas, vistas[i], comas, puntos);
+    for (; registro; registro = lector.Siguiente()) {
+        if (entero()) visto = Decimal_De(cabecera.columnas, *registro, comas, puntos);
+    }
+    if (opciones.decimal) {
+        forma.decimal = *opciones.decimal;
+    } else if (visto) {
+        forma.decimal = *visto;
+    } else {
+        // The mark that goes with the separator, for the output; a number that reads with
+        // either mark is an error of its row.
+        forma.decimal = forma.separador == ',' ? '.' : ',';
+        forma.decimal_dudoso = true;
+    }
+}
+
 // The form of the input: what the options give, the rest as its first block shows it. Takes
-// the byte-order mark off `primero`. Throws Error_Entrada for a blank input or a header with
-// neither separator.
-Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, const Opciones& opciones,
-                               const std::string& nombre) {
+// the byte-order mark off `primero`. Throws Error_Entrada for a blank input, one with no
+// separator, or one without a header within its first rows.
+Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, Codificacion de_bytes,
+                               const Opciones& opciones, const std::string& nombre) {
     Forma_Entrada forma;
-    if (primero.substr(0, Bom.size()) == Bom) {
-        primero.remove_prefix(Bom.size());
+    forma.codificacion = de_bytes;
+    if (de_bytes == Codificacion::Utf16_Le || de_bytes == Codificacion::Utf16_Be) {
+        // Made UTF-8 on the way in.
+    } else if (primero.substr(0, Bom_Utf8.size()) == Bom_Utf8) {
+        primero.remove_prefix(Bom_Utf8.size());
         forma.codificacion = Codificacion::Utf8_Bom;
-    } else if (Es_Ascii(primero)) {
-        forma.solo_ascii = true;
-    } else if (!Es_Utf8(primero, !completo)) {
+    } else if (!Es_Ascii(primero) && !Es_Utf8(primero, !completo)) {
         forma.codificacion = Codificacion::Windows_1252;
     }
     if (opciones.codificacion) forma.codificacion = *opciones.codificacion;
@@ -243,97 +357,166 @@ Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, const O
         throw Error_Entrada(nombre + " está vacía: falta la cabecera");
     }
 
-    if (opciones.separador) {
-        forma.separador = *opciones.separador;
-    } else if (auto hallado = Separador_De_Cabecera(primero)) {
-        forma.separador = *hallado;
-    } else {
+    const bool utf16 = de_bytes == Codificacion::Utf16_Le || de_bytes == Codificacion::Utf16_Be;
+    if (opciones.separador || utf16) {
+        // Excel's "Texto Unicode" separates with tabs.
+        forma.separador = opciones.separador.value_or('\t');
+        Lee_Primeros_Registros(primero, completo, opciones, forma);
+        return forma;
+    }
+    // The separator is the one with which a header is found: a title line may hold another
+    // ("Inventario 2024, planta norte" above a header separated by ";").
+    for (char separador : {';', ',', '\t'}) {
+        forma.separador = separador;
+        try {
+            Lee_Primeros_Registros(primero, completo, opciones, forma);
+            return forma;
+        } catch (const Error_Entrada&) {
+            forma.titulos.clear();
+        }
+    }
+    // None: the error of the separator that the lines show.
+    auto hallado = Separador_De_Cabecera(primero);
+    if (!hallado) {
         throw Error_Entrada("la cabecera de " + nombre +
                             " no tiene «;» ni «,»: no se reconocen sus columnas");
     }
-    forma.decimal = opciones.decimal
-                        ? *opciones.decimal
-                        : Decimal_De(primero, completo, forma.separador, forma.codificacion);
+    forma.separador = *hallado;
+    Lee_Primeros_Registros(primero, completo, opciones, forma);
     return forma;
 }
 
+// The fields of the title lines, for the writer.
+std::vector<std::vector<std::string>> Titulos_De(const Forma_Entrada& entrada) {
+    std::vector<std::vector<std::string>> titulos;
+    for (const auto& titulo : entrada.titulos)
+        titulos.push_back(titulo.Textos());
+    return titulos;
+}
+
+// The line on standard error about the title lines: once, with their texts.
+void Avisa_Titulos(const Forma_Entrada& entrada, std::ostream& errores) {
+    if (entrada.titulos.empty()) return;
+    errores << "emisiones-lote: la cabecera está en la fila " << entrada.fila_cabecera
+            << "; las filas de encima se copian como títulos:";
+    for (const auto& titulo : entrada.titulos) {
+        std::string texto;
+        for (const auto& campo : titulo.Textos()) {
+            std::string_view limpio = Recorta(campo);
+            if (limpio.empty()) continue;
+            if (!texto.empty()) texto += ' ';
+            texto += limpio;
+        }
+        errores << " «" << texto << "»";
+    }
+    errores << "\n";
+}
+
 // The writer of the output into `destino` (standard output when it is empty): a workbook for
-// a .xlsx, else a CSV in the input's form unless the options ask for another.
+// a .xlsx, else a CSV in the input's form unless the options ask for another: UTF-8 always
+// with its mark, which every spreadsheet needs to read it right, unless "utf-8" is asked for.
 std::unique_ptr<Escritor> Abre_Escritor(const Opciones& opciones, const Forma_Entrada& entrada,
-                                        const Valores_Dat& dat,
+                                        char decimal_salida, const Valores_Dat& dat,
                                         const std::filesystem::path& destino) {
     Forma_Csv forma_salida;
     forma_salida.separador = opciones.separador_salida.value_or(entrada.separador);
-    // An input of plain ASCII says nothing of its encoding; UTF-8 with its mark reads right in
-    // every spreadsheet.
+    if (!opciones.separador_salida && entrada.separador == '\t') {
+        // A tab-separated input (Excel's "Texto Unicode") gives a CSV that a spreadsheet opens.
+        forma_salida.separador = decimal_salida == ',' ? ';' : ',';
+    }
     forma_salida.codificacion = opciones.codificacion_salida.value_or(
-        entrada.solo_ascii ? Codificacion::Utf8_Bom : entrada.codificacion);
+        entrada.codificacion == Codificacion::Windows_1252 ? Codificacion::Windows_1252
+                                                           : Codificacion::Utf8_Bom);
+    forma_salida.sustituir = opciones.sustituir;
     try {
+        std::unique_ptr<Escritor> escritor;
         if (!A_Salida_Estandar(opciones) && Es_Xlsx(opciones.salida)) {
             Documento documento{Version(), Texto_Ruta(opciones.entrada), &dat};
-            return Escritor_Xlsx(destino, documento);
+            escritor = Escritor_Xlsx(destino, documento);
+        } else {
+            escritor = Escritor_Csv(destino, forma_salida);
         }
-        return Escritor_Csv(destino, forma_salida);
+        escritor->Titulos(Titulos_De(entrada));
+        return escritor;
     } catch (const archivos::Error_Archivo& fallo) {
         throw Error_Entrada(Fallo_Escritura(opciones.salida, fallo));
     }
 }
 
-// The rows so far: how many, how many with an error, and the first error's text.
+// The rows so far: how many, how many with an error or a warning, and the first of each.
 struct Recuento {
     std::size_t filas = 0;
     std::size_t con_error = 0;
     std::string primer_error;
+    std::size_t con_aviso = 0;
+    std::string primer_aviso;
 };
 
-// The records of the input as the reader completes them: the first, the header, finds the
-// columns and heads the output; each later one is computed and written out at once, into
-// buffers that every row reuses.
+// The records of the input as the reader gives them: the title lines are passed over (the
+// writer has them), the header finds the columns and heads the output; each later one is
+// computed and written out at once, into buffers that every row reuses.
 class Inventario {
   public:
-    Inventario(const Valores_Dat& dat, const Forma_Numeros& forma, Escritor& escritor,
-               std::ostream& errores)
-        : dat_(dat), forma_(forma), escritor_(escritor), errores_(errores) {}
+    Inventario(const Valores_Dat& dat, const Opciones_Calculo& calculo, const Forma_Numeros& forma,
+               std::size_t fila_cabecera, Escritor& escritor, std::ostream& errores)
+        : dat_(dat),
+          calculo_(calculo),
+          forma_(forma),
+          fila_cabecera_(fila_cabecera),
+          escritor_(escritor),
+          errores_(errores) {}
 
-    // True for a row, false for the header.
+    // True for a row, false for the header or a title line.
     bool Recibe(const Registro& registro) {
         if (!columnas_) {
-            Cabecera(registro);
+            // The header's row as the first block showed it; a record past it (the rest of the
+            // input read otherwise than the first block alone) is taken for it, never skipped.
+            if (registro.fila >= fila_cabecera_) Cabecera(registro);
             return false;
         }
         Calcula_Fila(*columnas_, registro, dat_, forma_, memoria_, fila_);
-        escritor_.Fila(fila_);
+        try {
+            escritor_.Fila(fila_);
+        } catch (const Error_Caracter& fallo) {
+            throw Error_Entrada("fila " + std::to_string(registro.fila) + ": " + fallo.what());
+        }
         ++recuento_.filas;
         if (fila_.error) {
-            if (recuento_.con_error == 0) recuento_.primer_error = fila_.celdas.back().Texto();
+            if (recuento_.con_error == 0) recuento_.primer_error = fila_.Error();
             ++recuento_.con_error;
+        }
+        if (fila_.aviso) {
+            if (recuento_.con_aviso == 0) recuento_.primer_aviso = fila_.Aviso();
+            ++recuento_.con_aviso;
         }
         return true;
     }
 
     const Recuento& Cuenta() const { return recuento_; }
 
+    bool Hay_Cabecera() const { return columnas_.has_value(); }
+
   private:
     // The output's header: the input's names but the results of an earlier run, then the
     // result names.
     void Cabecera(const Registro& registro) {
-        columnas_ = Columnas::De_Cabecera(registro.campos);
+        const Registro_Copia copia(registro);
+        columnas_ = Columnas::De_Cabecera(copia.Textos(), calculo_);
         for (const auto& aviso : columnas_->avisos)
             errores_ << "emisiones-lote: " << aviso << "\n";
-        std::vector<std::string> nombres;
-        std::vector<Columna> tipos;
-        for (std::size_t i = 0; i < registro.campos.size(); ++i) {
-            if (columnas_->de_campo[i] == Columna::Resultado_Anterior) continue;
-            nombres.push_back(registro.campos[i]);
-            tipos.push_back(columnas_->de_campo[i]);
+        try {
+            escritor_.Cabecera({Nombres_Salida(*columnas_, copia.Textos()),
+                                Unidades_Salida(*columnas_, forma_.decimal_salida),
+                                Datos_Referencia(*columnas_)});
+        } catch (const Error_Caracter& fallo) {
+            throw Error_Entrada("la cabecera: " + std::string(fallo.what()));
         }
-        for (auto nombre : Nombres_Resultado)
-            nombres.emplace_back(nombre);
-        escritor_.Cabecera(nombres, tipos);
     }
 
     const Valores_Dat& dat_;
+    const Opciones_Calculo& calculo_;
     const Forma_Numeros& forma_;
+    std::size_t fila_cabecera_;
     Escritor& escritor_;
     std::ostream& errores_;
     std::optional<Columnas> columnas_;
@@ -343,23 +526,17 @@ class Inventario {
 };
 
 // The whole input through the reader into the inventory: the first block, already read, then
-// the rest block by block; the progress line follows the rows.
-void Lee_Entrada(Fuente& fuente, std::string_view primero, bool completo,
+// the rest; the progress line follows the rows.
+void Lee_Entrada(const Lee_Bytes& resto, std::string primero, bool completo,
                  const Forma_Entrada& entrada, Inventario& inventario, Progreso& progreso) {
-    std::unique_ptr<Lector_Csv> lector;
-    lector = std::make_unique<Lector_Csv>(
-        entrada.separador, entrada.codificacion, [&](const Registro& registro) {
-            if (inventario.Recibe(registro)) {
-                progreso.Cuenta(inventario.Cuenta().filas, lector->Leidos());
-            }
-        });
-    lector->Alimenta(primero);
-    if (!completo) {
-        std::string trozo(Tamano_Bloque, '\0');
-        while (std::size_t leidos = fuente.Lee(trozo.data(), trozo.size()))
-            lector->Alimenta(std::string_view(trozo.data(), leidos));
+    Lector_Csv lector(entrada.separador, entrada.codificacion, std::move(primero),
+                      completo ? Lee_Bytes() : resto);
+    while (const Registro* registro = lector.Siguiente()) {
+        if (inventario.Recibe(*registro)) {
+            progreso.Cuenta(inventario.Cuenta().filas, lector.Leidos());
+        }
     }
-    lector->Termina();
+    if (!inventario.Hay_Cabecera()) throw Error_Entrada("falta la cabecera");
 }
 
 // Writes the output out and, into a file, puts it in its place.
@@ -374,13 +551,32 @@ void Termina_Salida(std::unique_ptr<Escritor> escritor, Temporal* temporal,
     }
 }
 
-// The exit status of a run whose output is in place, and the line on its rows with errors.
+// The exit status of a run whose output is in place, and the line on its rows with errors and
+// with warnings.
 int Estado_Final(const Recuento& recuento, std::ostream& errores) {
-    if (recuento.con_error == 0) return Salida_Bien;
-    errores << "emisiones-lote: " << recuento.con_error << " de " << recuento.filas
-            << (recuento.filas == 1 ? " fila" : " filas")
-            << " con error; la primera: " << recuento.primer_error << "\n";
-    return Salida_Filas_Con_Error;
+    const char* filas = recuento.filas == 1 ? " fila" : " filas";
+    if (recuento.con_error > 0) {
+        errores << "emisiones-lote: " << recuento.con_error << " de " << recuento.filas << filas
+                << " con error; la primera: " << recuento.primer_error;
+        if (recuento.con_aviso > 0) {
+            errores << "; " << recuento.con_aviso << (recuento.con_aviso == 1 ? " fila" : " filas")
+                    << " con aviso";
+        }
+        errores << "\n";
+        return Salida_Filas_Con_Error;
+    }
+    if (recuento.con_aviso > 0) {
+        errores << "emisiones-lote: " << recuento.con_aviso << " de " << recuento.filas << filas
+                << " con aviso (se calcularon); el primero: " << recuento.primer_aviso << "\n";
+    }
+    return Salida_Bien;
+}
+
+// The byte-order mark of UTF-16 at the start of the input: its byte order, if any.
+std::optional<Codificacion> Utf16_De(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE") return Codificacion::Utf16_Le;
+    if (bytes.substr(0, 2) == "\xFE\xFF") return Codificacion::Utf16_Be;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -398,27 +594,64 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
     std::optional<Temporal> temporal;
     try {
         const bool a_salida_estandar = A_Salida_Estandar(opciones);
-        if (!a_salida_estandar) Revisa_Salida(opciones);
+        const std::filesystem::path ruta_dat =
+            opciones.dat ? *opciones.dat : directorio / Nombre_Ajustes;
+        if (!a_salida_estandar) Revisa_Salida(opciones, ruta_dat);
         Fuente fuente(opciones.entrada);
+        if (opciones.entrada != "-" && Es_Hoja_De_Calculo(opciones.entrada, {})) {
+            Rechaza_Hoja_De_Calculo(fuente.Nombre());
+        }
         if (!a_salida_estandar) temporal.emplace(opciones.salida);
-        Valores_Dat dat =
-            Valores_Dat::Lee(opciones.dat ? *opciones.dat : directorio / Nombre_Ajustes);
+        Valores_Dat dat = Valores_Dat::Lee(ruta_dat);
 
-        const Primer_Bloque bloque = Lee_Primer_Bloque(fuente);
+        Lee_Bytes bytes = [&fuente](char* destino, std::size_t tamano) {
+            return fuente.Lee(destino, tamano);
+        };
+        Primer_Bloque bloque = Lee_Primer_Bloque(bytes);
+        if (Es_Hoja_De_Calculo({}, bloque.bytes)) Rechaza_Hoja_De_Calculo(fuente.Nombre());
+        // UTF-16 is read as UTF-8 from its first block on.
+        const std::optional<Codificacion> utf16 = Utf16_De(bloque.bytes);
+        std::unique_ptr<Utf16_A_Utf8> de_utf16;
+        if (utf16) {
+            auto crudo = std::make_shared<std::string>(bloque.bytes.substr(2));
+            auto dado = std::make_shared<std::size_t>(0);
+            de_utf16 = std::make_unique<Utf16_A_Utf8>(
+                *utf16 == Codificacion::Utf16_Le,
+                [crudo, dado, &fuente](char* destino, std::size_t tamano) {
+                    if (*dado < crudo->size()) {
+                        std::size_t cuantos = std::min(tamano, crudo->size() - *dado);
+                        std::copy_n(crudo->data() + *dado, cuantos, destino);
+                        *dado += cuantos;
+                        return cuantos;
+                    }
+                    return fuente.Lee(destino, tamano);
+                });
+            bytes = [&de_utf16](char* destino, std::size_t tamano) {
+                return de_utf16->Lee(destino, tamano);
+            };
+            bloque = Lee_Primer_Bloque(bytes);
+        }
         std::string_view primero = bloque.bytes;
         const Forma_Entrada entrada =
-            Reconoce_Entrada(primero, bloque.completo, opciones, fuente.Nombre());
+            Reconoce_Entrada(primero, bloque.completo, utf16.value_or(Codificacion::Utf8), opciones,
+                             fuente.Nombre());
+        Avisa_Titulos(entrada, errores);
 
-        std::unique_ptr<Escritor> escritor = Abre_Escritor(
-            opciones, entrada, dat, temporal ? temporal->Ruta() : std::filesystem::path());
         Forma_Numeros forma;
         forma.decimal_entrada = entrada.decimal;
+        forma.decimal_dudoso = entrada.decimal_dudoso;
         forma.decimal_salida = opciones.decimal_salida.value_or(entrada.decimal);
+        std::unique_ptr<Escritor> escritor =
+            Abre_Escritor(opciones, entrada, forma.decimal_salida, dat,
+                          temporal ? temporal->Ruta() : std::filesystem::path());
         forma.con_numeros = escritor->Quiere_Numeros();
 
-        Inventario inventario(dat, forma, *escritor, errores);
+        Inventario inventario(dat, opciones.calculo, forma, entrada.fila_cabecera, *escritor,
+                              errores);
         Progreso progreso(errores, fuente.Tamano(), !opciones.silencioso);
-        Lee_Entrada(fuente, primero, bloque.completo, entrada, inventario, progreso);
+        // The first block becomes the reader's buffer, without its byte-order mark.
+        bloque.bytes.erase(0, bloque.bytes.size() - primero.size());
+        Lee_Entrada(bytes, std::move(bloque.bytes), bloque.completo, entrada, inventario, progreso);
         progreso.Termina(inventario.Cuenta().filas);
 
         Termina_Salida(std::move(escritor), temporal ? &*temporal : nullptr, opciones.salida);
@@ -427,6 +660,10 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         // Only the output is written through the file operations: a write that failed on the
         // way (a full disk).
         errores << "emisiones-lote: " << Fallo_Escritura(opciones.salida, fallo) << "\n";
+        return Salida_Fallo;
+    } catch (const Error_Hoja& fallo) {
+        errores << "emisiones-lote: no se puede escribir «" << Texto_Ruta(opciones.salida)
+                << "»: " << fallo.what() << "\n";
         return Salida_Fallo;
     } catch (const std::exception& fallo) {
         errores << "emisiones-lote: " << fallo.what() << "\n";

@@ -2,19 +2,22 @@
 
 // emisiones-lote: a whole inventory at once. Reads a CSV with one row per stack and pollutant,
 // computes each row with the wizard's formulas and writes every input column followed by the
-// molar volume, the concentration in mg/m³, the mass in g, kg and t per year and the row's
-// error, as CSV or XLSX.
+// molar volume, the concentration in mg/m³, the mass in g, kg and t per year, the row's error
+// and its warning (and, with reference conditions, the flows and the concentrations at them),
+// as CSV or XLSX.
 //
-// Data flow: the input's bytes stream through a block buffer into libcsv (entrada), each record
-// becomes one output row (calculo, over the core in calc/ and settings/) and goes straight to
-// the writer (salida); nothing grows with the number of rows. The first block also decides the
-// encoding, the separator and the decimal mark.
+// Data flow: the input's bytes stream through the reader's buffer (entrada), which hands out each
+// record's fields as views into it; each record becomes one output row (calculo, over the core
+// in calc/ and settings/) and goes straight to the writer (salida); nothing grows with the
+// number of rows. The first block also decides the encoding, the separator, the header (after
+// any title lines) and the decimal mark.
 
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "lote/calculo.h"
 #include "lote/entrada.h"
 
 namespace lote {
@@ -29,6 +32,8 @@ struct Opciones {
     std::optional<char> separador_salida;
     std::optional<char> decimal_salida;
     std::optional<Codificacion> codificacion_salida;
+    Opciones_Calculo calculo;  // reference conditions, O2 of the air, headers not read
+    bool sustituir = false;    // a character the output's encoding lacks becomes "?"
     bool silencioso = false;
 };
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "archivos/programa.h"
+#include "calc/numeros.h"
+#include "calc/tablas.h"
+#include "lote/ayuda.h"
 #include "lote/celdas.h"
 #include "lote/lote.h"
 
@@ -70,6 +73,10 @@ struct Argumentos {
     std::string separador_salida;
     std::string decimal_salida;
     std::string codificacion_salida;
+    bool sustituir = false;
+    std::string referencia;
+    std::string o2_aire;
+    std::vector<std::string> ignoradas;
     bool silencioso = false;
 };
 
@@ -87,19 +94,35 @@ void Prepara_Aplicacion(CLI::App& app) {
     app.option_defaults()->group("Opciones");
     app.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
     app.set_version_flag("--version", lote::Version(), "Muestra la versión y termina");
-    app.footer(
-        "Sin las opciones de la entrada se reconocen su codificación, su separador y su\n"
-        "separador decimal; la salida toma los de la entrada.\n"
-        "\n"
-        "Columnas de la entrada, por su nombre en la cabecera y en cualquier orden:\n"
-        "  fuente (texto), ruta (ppm o mg/m3), concentracion, gas (SO2, NOx, CO, CO2 o un\n"
-        "  peso molecular; en la ruta ppm), velocidad (m/s), diametro (m), horas (h/año) y,\n"
-        "  para condiciones propias de la fila, temperatura (K) o temperatura_c (°C) y\n"
-        "  presion (atm). R y moles vienen siempre del archivo de ajustes.\n"
-        "Columnas añadidas: volumen_molar, concentracion_mg_m3, masa_g_año, masa_kg_año,\n"
-        "  masa_t_año y error.\n"
-        "Estado de salida: 0 todas las filas calculadas; 1 alguna fila con error; 2 la\n"
-        "  entrada, las opciones, el archivo de ajustes o la salida no se pueden usar.");
+    app.footer(lote::Ayuda_Tablas());
+}
+
+// The presets' names: "25c o 0c".
+std::string Nombres_Referencias() {
+    std::string nombres;
+    for (std::size_t i = 0; i < Referencias.size(); ++i) {
+        if (i > 0) nombres += i + 1 == Referencias.size() ? " o " : ", ";
+        nombres += Referencias[i].nombre;
+    }
+    return nombres;
+}
+
+// The O2 of the air as the option gives it: a number above 0 and at most 100.
+std::optional<double> O2_Aire(const std::string& texto) {
+    if (texto.empty()) return std::nullopt;
+    auto numero = lote::Analiza_Numero(texto);
+    std::optional<double> valor;
+    if (numero) {
+        try {
+            valor = Valor(lote::Con_Punto(*numero), Formato{".", ""});
+        } catch (const Error_Aritmetico&) {
+        }
+    }
+    if (!valor || !(*valor > 0) || *valor > 100) {
+        throw lote::Error_Entrada("--o2-aire admite un porcentaje mayor que 0 y hasta 100, no «" +
+                                  texto + "»");
+    }
+    return valor;
 }
 
 // The arguments and options, in the order the help lists them, each into its text.
@@ -128,6 +151,17 @@ void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
     app.add_option("--codificacion-salida", argumentos.codificacion_salida,
                    "utf-8, utf-8-bom o windows-1252")
         ->type_name("COD");
+    app.add_flag("--sustituir", argumentos.sustituir,
+                 "«?» por un carácter que la codificación de salida no tiene");
+    app.add_option(
+           "--referencia", argumentos.referencia,
+           "Condiciones de referencia de las filas que no dan las suyas: " + Nombres_Referencias())
+        ->type_name("NOMBRE");
+    app.add_option("--o2-aire", argumentos.o2_aire, "O2 del aire, % vol (sin ella: 21)")
+        ->type_name("PORCENTAJE");
+    app.add_option("--ignorar-columna", argumentos.ignoradas,
+                   "Copia tal cual esa columna de la entrada, sin leerla (una vez por columna)")
+        ->type_name("NOMBRE");
     app.add_flag("-q,--silencioso", argumentos.silencioso, "Sin la línea de progreso");
 }
 
@@ -145,6 +179,16 @@ lote::Opciones Opciones_De(const Argumentos& argumentos) {
     opciones.decimal_salida = Caracter(argumentos.decimal_salida, "--decimal-salida", ",", ".");
     opciones.codificacion_salida =
         Codificacion(argumentos.codificacion_salida, "--codificacion-salida", true);
+    opciones.sustituir = argumentos.sustituir;
+    if (!argumentos.referencia.empty()) {
+        opciones.calculo.referencia = Referencia_De_Nombre(argumentos.referencia);
+        if (!opciones.calculo.referencia) {
+            throw lote::Error_Entrada("--referencia admite " + Nombres_Referencias() + ", no «" +
+                                      argumentos.referencia + "»");
+        }
+    }
+    opciones.calculo.o2_aire = O2_Aire(argumentos.o2_aire);
+    opciones.calculo.ignoradas = argumentos.ignoradas;
     opciones.silencioso = argumentos.silencioso;
     return opciones;
 }

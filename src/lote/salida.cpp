@@ -1,7 +1,7 @@
 #include "lote/salida.h"
 
-#include <csv.h>
 #include <xlsxwriter.h>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +14,58 @@
 #include "archivos/texto1252.h"
 #include "lote/celdas.h"
 
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace lote {
 
 namespace {
 
 constexpr std::size_t Tamano_Bufer = 1 << 16;
+
+// Excel's limit for the text of one cell, in characters.
+constexpr std::size_t Caracteres_Por_Celda = 32767;
+
+// A text that a spreadsheet opening the CSV would evaluate as a formula: one that begins with
+// "=", "+", "-", "@", a tab or a CR, unless it is a number ("-5", "+1,5").
+bool Parece_Formula(std::string_view texto) {
+    if (texto.empty()) return false;
+    switch (texto.front()) {
+        case '=':
+        case '@':
+        case '\t':
+        case '\r':
+            return true;
+        case '+':
+        case '-':
+            return !Analiza_Numero(texto);
+        default:
+            return false;
+    }
+}
+
+// The first character of the UTF-8 text that Windows-1252 lacks.
+std::string Sin_1252(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t largo = 1;
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0xF0) {
+            largo = 4;
+        } else if (c >= 0xE0) {
+            largo = 3;
+        } else if (c >= 0xC0) {
+            largo = 2;
+        }
+        std::string_view caracter = utf8.substr(i, largo);
+        if (c >= 0x80 && A_1252(caracter) == "?") return std::string(caracter);
+        i += largo;
+    }
+    return {};
+}
 
 class Csv final : public Escritor {
   public:
@@ -32,22 +79,41 @@ class Csv final : public Escritor {
         for (char c : {'"', '\r', '\n', forma_.separador})
             Especial_[static_cast<unsigned char>(c)] = true;
         if (forma_.codificacion == Codificacion::Utf8_Bom) {
-            constexpr std::string_view Bom = "\xEF\xBB\xBF";
-            std::memcpy(Sitio(Bom.size()), Bom.data(), Bom.size());
-            lleno_ += Bom.size();
+            std::memcpy(Sitio(Bom_Utf8.size()), Bom_Utf8.data(), Bom_Utf8.size());
+            lleno_ += Bom_Utf8.size();
         }
     }
 
-    void Cabecera(const std::vector<std::string>& nombres, const std::vector<Columna>&) override {
+    void Titulos(const std::vector<std::vector<std::string>>& titulos) override {
+        for (const auto& titulo : titulos) {
+            for (std::size_t i = 0; i < titulo.size(); ++i)
+                Campo(titulo[i], i == 0);
+            Fin_Linea();
+        }
+    }
+
+    void Cabecera(const Cabecera_Salida& cabecera) override {
+        const std::vector<std::string>& nombres = cabecera.nombres;
         for (std::size_t i = 0; i < nombres.size(); ++i)
             Campo(nombres[i], i == 0);
         Fin_Linea();
     }
 
+    // The whole row into the buffer at once: room for it at its longest (every byte a doubled
+    // quote), then each cell after its separator.
     void Fila(const Fila_Salida& fila) override {
-        for (std::size_t i = 0; i < fila.celdas.size(); ++i)
-            Campo(fila.celdas[i].Texto(), i == 0);
-        Fin_Linea();
+        std::size_t cabe = 2;
+        for (const Celda& celda : fila.celdas)
+            cabe += celda.Texto().size() * 2 + 4;
+        char* p = Sitio(cabe);
+        for (std::size_t i = 0; i < fila.celdas.size(); ++i) {
+            if (i > 0) *p++ = forma_.separador;
+            p = Pon_Campo(p, Codifica(fila.celdas[i].Texto()));
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        lleno_ = static_cast<std::size_t>(p - bufer_.data());
+        if (lleno_ >= Tamano_Bufer) Vacia();
     }
 
     void Termina() override {
@@ -70,27 +136,50 @@ class Csv final : public Escritor {
         return bufer_.data() + lleno_;
     }
 
-    void Campo(const std::string& utf8, bool primero) {
-        std::string_view texto = utf8;
-        if (forma_.codificacion == Codificacion::Windows_1252 && !Es_Ascii(texto)) {
-            codificado_ = A_1252(texto);
-            texto = codificado_;
+    // The text in the output's encoding: Windows-1252 when asked, with "?" for a character the
+    // code page lacks only when the form says so.
+    std::string_view Codifica(std::string_view utf8) {
+        if (forma_.codificacion != Codificacion::Windows_1252 || Es_Ascii(utf8)) return utf8;
+        codificado_ = A_1252(utf8);
+        if (!forma_.sustituir && std::count(codificado_.begin(), codificado_.end(), '?') >
+                                     std::count(utf8.begin(), utf8.end(), '?')) {
+            throw Error_Caracter("«" + Sin_1252(utf8) +
+                                 "» no existe en windows-1252: pida otra codificación de salida "
+                                 "(--codificacion-salida utf-8) o --sustituir, que lo escribe "
+                                 "como «?»");
         }
-        // Quotes only where a reader needs them: the separator, a quote, a line end, or blanks
-        // at an end, which a reader would trim.
-        bool comillas = !texto.empty() && (texto.front() == ' ' || texto.front() == '\t' ||
-                                           texto.back() == ' ' || texto.back() == '\t');
-        if (!comillas) comillas = Necesita_Comillas(texto);
-        const std::size_t cabe = comillas ? texto.size() * 2 + 2 : texto.size();
-        char* p = Sitio(cabe + 1);
+        return codificado_;
+    }
+
+    void Campo(std::string_view utf8, bool primero) {
+        const std::string_view texto = Codifica(utf8);
+        char* p = Sitio(texto.size() * 2 + 4);
         if (!primero) *p++ = forma_.separador;
+        lleno_ = static_cast<std::size_t>(Pon_Campo(p, texto) - bufer_.data());
+    }
+
+    // The text at `p` as a field, with room for it doubled and four more bytes: quoted only
+    // where a reader needs it (the separator, a quote, a line end, or blanks at an end, which a
+    // reader would trim), after a "'" when a spreadsheet would take it for a formula. Returns
+    // the end of what it wrote.
+    char* Pon_Campo(char* p, std::string_view texto) const {
+        const bool formula = Parece_Formula(texto);
+        bool comillas =
+            !texto.empty() && ((!formula && (texto.front() == ' ' || texto.front() == '\t')) ||
+                               texto.back() == ' ' || texto.back() == '\t');
+        if (!comillas) comillas = Necesita_Comillas(texto);
+        if (comillas) *p++ = '"';
+        if (formula) *p++ = '\'';
         if (!comillas) {
             if (!texto.empty()) std::memcpy(p, texto.data(), texto.size());
-            p += texto.size();
-        } else {
-            p += csv_write2(p, cabe, texto.data(), texto.size(), static_cast<unsigned char>('"'));
+            return p + texto.size();
         }
-        lleno_ = static_cast<std::size_t>(p - bufer_.data());
+        for (char c : texto) {
+            *p++ = c;
+            if (c == '"') *p++ = '"';
+        }
+        *p++ = '"';
+        return p;
     }
 
     // Whether a byte of the text is one of the four that need quotes: eight bytes at a time
@@ -144,9 +233,67 @@ class Csv final : public Escritor {
     std::string codificado_;  // a field in Windows-1252
 };
 
+// libxlsxwriter prints its failures in English on standard error ("[ERROR] ... ZIP_ERRNO"):
+// while it makes or closes the workbook, standard error goes nowhere, and the run says what
+// failed in Spanish.
+class Sin_Mensajes_De_La_Biblioteca {
+  public:
+    Sin_Mensajes_De_La_Biblioteca() : copia_(Aparta_Errores()) {
+        const int nulo = open(Nulo, O_WRONLY);
+        if (copia_ >= 0 && nulo >= 0) dup2(nulo, 2);
+        if (nulo >= 0) close(nulo);
+    }
+    ~Sin_Mensajes_De_La_Biblioteca() {
+        std::fflush(stderr);
+        if (copia_ < 0) return;
+        dup2(copia_, 2);
+        close(copia_);
+    }
+    Sin_Mensajes_De_La_Biblioteca(const Sin_Mensajes_De_La_Biblioteca&) = delete;
+    Sin_Mensajes_De_La_Biblioteca& operator=(const Sin_Mensajes_De_La_Biblioteca&) = delete;
+
+  private:
+    // Standard error's descriptor, kept for its return, with what was written to it so far.
+    static int Aparta_Errores() {
+        std::fflush(stderr);
+        return dup(2);
+    }
+
+#ifdef _WIN32
+    static constexpr const char* Nulo = "NUL";
+#else
+    static constexpr const char* Nulo = "/dev/null";
+#endif
+    int copia_ = -1;
+};
+
+// What a failure of libxlsxwriter means, in Spanish.
+std::string_view Fallo_Xlsx(lxw_error error) {
+    switch (error) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return "no hay memoria suficiente";
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            return "no se puede crear el archivo";
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+            return "falla un archivo temporal (¿queda espacio en el disco?)";
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+        case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+        case LXW_ERROR_ZIP_INTERNAL_ERROR:
+        case LXW_ERROR_ZIP_PARAMETER_ERROR:
+            return "falla la escritura del archivo (¿queda espacio en el disco?)";
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            return "un texto es más largo de lo que admite una celda";
+        default:
+            return "error interno de la biblioteca de hojas de cálculo";
+    }
+}
+
 // The header of a column in the workbook: its name with its unit.
 std::string Con_Unidad(const std::string& nombre, std::string_view unidad) {
-    if (unidad.empty() || Normaliza_Cabecera(nombre).con_unidad) return nombre;
+    if (unidad.empty()) return nombre;
     return nombre + " (" + std::string(unidad) + ")";
 }
 
@@ -157,39 +304,61 @@ class Xlsx final : public Escritor {
         opciones.constant_memory = LXW_TRUE;
         opciones.use_zip64 = LXW_TRUE;
         ruta_ = Texto_Ruta(ruta);
-        libro_ = workbook_new_opt(ruta_.c_str(), &opciones);
-        if (!libro_) throw Error_Entrada("no se puede crear la hoja de cálculo");
+        {
+            const Sin_Mensajes_De_La_Biblioteca callada;
+            libro_ = workbook_new_opt(ruta_.c_str(), &opciones);
+        }
+        if (!libro_) throw Error_Hoja("no se puede crear el libro");
         negrita_ = workbook_add_format(libro_);
         format_set_bold(negrita_);
         hoja_ = workbook_add_worksheet(libro_, "Resultados");
-        auto* valores = workbook_add_worksheet(libro_, "Valores");
-        if (!hoja_ || !valores) throw Error_Entrada("no se puede crear la hoja de cálculo");
-        Escribe_Valores(valores, documento);
+        valores_ = workbook_add_worksheet(libro_, "Valores");
+        if (!hoja_ || !valores_) throw Error_Hoja("no se puede crear el libro");
+        Escribe_Valores(valores_, documento);
     }
 
     ~Xlsx() override {
         // A workbook that was not finished leaves no file of its own behind: closing it writes
         // the (partial) file, which the caller's temporary file holds and removes.
-        if (libro_) workbook_close(libro_);
+        if (libro_) {
+            const Sin_Mensajes_De_La_Biblioteca callada;
+            workbook_close(libro_);
+        }
     }
     Xlsx(const Xlsx&) = delete;
     Xlsx& operator=(const Xlsx&) = delete;
 
     bool Quiere_Numeros() const override { return true; }
 
-    void Cabecera(const std::vector<std::string>& nombres,
-                  const std::vector<Columna>& columnas) override {
-        for (std::size_t i = 0; i < nombres.size(); ++i) {
-            std::string_view unidad;
-            if (i < columnas.size()) {
-                unidad = Unidad_Columna(columnas[i]);
-            } else {
-                unidad = Unidades_Resultado[i - columnas.size()];
+    // Below the values, each title line's fields from the second column on.
+    void Titulos(const std::vector<std::vector<std::string>>& titulos) override {
+        for (const auto& titulo : titulos) {
+            Revisa(worksheet_write_string(valores_, fila_valores_, 0, "título", negrita_));
+            lxw_col_t columna = 1;
+            for (const auto& campo : titulo) {
+                Texto_Celda(campo);
+                if (!texto_.empty()) {
+                    Revisa(worksheet_write_string(valores_, fila_valores_, columna, texto_.c_str(),
+                                                  nullptr));
+                }
+                if (++columna >= LXW_COL_MAX) break;
             }
+            ++fila_valores_;
+        }
+    }
+
+    void Cabecera(const Cabecera_Salida& cabecera) override {
+        for (std::size_t i = 0; i < cabecera.nombres.size(); ++i) {
+            std::string_view unidad;
+            if (i < cabecera.unidades.size()) unidad = cabecera.unidades[i];
             Revisa(worksheet_write_string(hoja_, 0, Columna_Xlsx(i),
-                                          Con_Unidad(nombres[i], unidad).c_str(), negrita_));
+                                          Con_Unidad(cabecera.nombres[i], unidad).c_str(),
+                                          negrita_));
         }
         fila_ = 1;
+        // The reference conditions of the run follow the settings values on the second sheet.
+        for (const Dato_Hoja& dato : cabecera.referencia)
+            Dato(valores_, fila_valores_, dato.clave, dato.texto, dato.numero);
     }
 
     void Fila(const Fila_Salida& fila) override {
@@ -204,19 +373,21 @@ class Xlsx final : public Escritor {
                 Revisa(
                     worksheet_write_number(hoja_, fila_, Columna_Xlsx(i), *celda.numero, nullptr));
             } else if (!celda.Texto().empty()) {
-                Revisa(worksheet_write_string(hoja_, fila_, Columna_Xlsx(i), celda.Texto().c_str(),
-                                              nullptr));
+                Texto_Celda(celda.Texto());
+                Revisa(
+                    worksheet_write_string(hoja_, fila_, Columna_Xlsx(i), texto_.c_str(), nullptr));
             }
         }
         ++fila_;
     }
 
     void Termina() override {
-        lxw_error error = workbook_close(std::exchange(libro_, nullptr));
-        if (error != LXW_NO_ERROR) {
-            throw Error_Entrada(std::string("no se puede escribir la hoja de cálculo: ") +
-                                lxw_strerror(error));
+        lxw_error error = LXW_NO_ERROR;
+        {
+            const Sin_Mensajes_De_La_Biblioteca callada;
+            error = workbook_close(std::exchange(libro_, nullptr));
         }
+        Revisa(error);
     }
 
   private:
@@ -227,27 +398,44 @@ class Xlsx final : public Escritor {
 
     static void Revisa(lxw_error error) {
         if (error != LXW_NO_ERROR) {
-            throw Error_Entrada(std::string("no se puede escribir la hoja de cálculo: ") +
-                                lxw_strerror(error));
+            throw Error_Hoja(std::string(Fallo_Xlsx(error)));
         }
     }
 
+    // A cell's text for libxlsxwriter, which takes it with a zero at its end; a text longer
+    // than a cell holds is refused here, before the library would say so in English.
+    void Texto_Celda(std::string_view texto) {
+        if (texto.size() > Caracteres_Por_Celda &&
+            static_cast<std::size_t>(std::count_if(texto.begin(), texto.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+            })) > Caracteres_Por_Celda) {
+            throw Error_Entrada("una celda de una hoja XLSX no admite más de " +
+                                std::to_string(Caracteres_Por_Celda) +
+                                " caracteres; pida una salida CSV");
+        }
+        texto_.assign(texto);
+    }
+
+    // A row of the second sheet: a name in bold, and its value as a number or as a text.
+    void Dato(lxw_worksheet* hoja, lxw_row_t& fila, const std::string& clave,
+              const std::string& como_texto, std::optional<double> valor) {
+        Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
+        if (valor) {
+            Revisa(worksheet_write_number(hoja, fila, 1, *valor, nullptr));
+        } else {
+            Revisa(worksheet_write_string(hoja, fila, 1, como_texto.c_str(), nullptr));
+        }
+        ++fila;
+    }
+
     void Escribe_Valores(lxw_worksheet* hoja, const Documento& documento) {
-        lxw_row_t fila = 0;
+        lxw_row_t& fila = fila_valores_;
         auto texto = [&](const std::string& clave, const std::string& valor) {
-            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
-            Revisa(worksheet_write_string(hoja, fila, 1, valor.c_str(), nullptr));
-            ++fila;
+            Dato(hoja, fila, clave, valor, std::nullopt);
         };
         auto numero = [&](const std::string& clave, const std::string& como_texto,
                           std::optional<double> valor) {
-            Revisa(worksheet_write_string(hoja, fila, 0, clave.c_str(), negrita_));
-            if (valor) {
-                Revisa(worksheet_write_number(hoja, fila, 1, *valor, nullptr));
-            } else {
-                Revisa(worksheet_write_string(hoja, fila, 1, como_texto.c_str(), nullptr));
-            }
-            ++fila;
+            Dato(hoja, fila, clave, como_texto, valor);
         };
         texto("programa", documento.version);
         texto("entrada", documento.entrada);
@@ -265,6 +453,9 @@ class Xlsx final : public Escritor {
     std::string ruta_;
     lxw_workbook* libro_ = nullptr;
     lxw_worksheet* hoja_ = nullptr;
+    lxw_worksheet* valores_ = nullptr;
+    lxw_row_t fila_valores_ = 0;  // the next free row of the values sheet
+    std::string texto_;           // a cell's text with its zero
     lxw_format* negrita_ = nullptr;
     lxw_row_t fila_ = 0;
 };

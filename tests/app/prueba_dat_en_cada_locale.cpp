@@ -72,7 +72,7 @@ class Prueba_Dat_En_Cada_Locale : public QObject {
         QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 1));
         const QStringList asistente = {
             QString::fromStdString(Texto_Numero(VolumenMolar, Punto)),
-            QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2"), Punto))};
+            QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2", VolumenMolar), Punto))};
         QCOMPARE(Celdas_Del_Lote(programa, locale), asistente);
     }
 };

@@ -147,12 +147,12 @@ class Prueba_Formulas : public QObject {
         QFETCH(double, volumen);
         QFETCH(double, esperado);
         VolumenMolar = volumen;
-        QCOMPARE(Factor_ppm(), esperado);
+        QCOMPARE(Factor_ppm(volumen), esperado);
     }
 
     void factor_ppm_volumen_minimo_desborda() {
         VolumenMolar = std::numeric_limits<double>::denorm_min();
-        QVERIFY_THROWS_EXCEPTION(Error_Aritmetico, Factor_ppm());
+        QVERIFY_THROWS_EXCEPTION(Error_Aritmetico, Factor_ppm(VolumenMolar));
     }
 
     void convierte_ppm_data() {
@@ -185,7 +185,7 @@ class Prueba_Formulas : public QObject {
         QFETCH(QString, gas);
         QFETCH(QString, esperado);
         VolumenMolar = Calcula_Volumen(1, 0.08205746, 298.15, 1);
-        QCOMPARE(Texto(Convierte_ppm(ppm, gas.toStdString())), esperado);
+        QCOMPARE(Texto(Convierte_ppm(ppm, gas.toStdString(), VolumenMolar)), esperado);
     }
 
     // Without a positive gas volume a positive ppm never becomes a concentration: it fails.
@@ -200,13 +200,13 @@ class Prueba_Formulas : public QObject {
         QFETCH(double, volumen);
         VolumenMolar = volumen;
         try {
-            Convierte_ppm(100, "SO2");
+            Convierte_ppm(100, "SO2", VolumenMolar);
             QFAIL("no failure");
         } catch (const Error_Aritmetico& fallo) {
             QCOMPARE(QString::fromUtf8(fallo.what()), QString("no hay volumen molar válido"));
         }
-        QCOMPARE(Convierte_ppm(0, "SO2"), 0.0);
-        QCOMPARE(Convierte_ppm(100, ""), 0.0);
+        QCOMPARE(Convierte_ppm(0, "SO2", VolumenMolar), 0.0);
+        QCOMPARE(Convierte_ppm(100, "", VolumenMolar), 0.0);
     }
 
     void calcular_masa_data() {

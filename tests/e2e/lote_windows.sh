@@ -3,11 +3,15 @@
 # installs silently into a fresh Wine prefix, into "C:\José\Año\Emisiones"; the installed
 # emisiones-lote.exe, given the sample of the guide under "C:\José\Año\datos" by its Windows
 # name, writes exactly the bytes the Linux program writes (to a file there and to its standard
-# output), and a workbook there that openpyxl reads back with the same numbers; its Spanish
-# messages show as such in a console (a terminal, which Wine makes one) and stay UTF-8 when
-# redirected.
+# output), and a workbook there that openpyxl reads back with the same numbers. Then the same
+# digits on both systems: 120,000 rows of random diameters, concentrations and conditions on
+# both routes, computed by the installed program and by the Linux one, compared byte for byte.
+# Its Spanish messages show as such in a console (a terminal, which Wine makes one) and stay
+# UTF-8 when redirected.
 #
-#   lote_windows.sh BUILD_FOLDER      (the folder of `make windows`, with the installer in it)
+#   lote_windows.sh BUILD_FOLDER [LINUX_PROGRAM]
+#       BUILD_FOLDER: the folder of `make windows`, with the installer in it
+#       LINUX_PROGRAM: the Linux emisiones-lote (default: build/bin/emisiones-lote)
 
 source "$(dirname "$0")/comun.sh"
 
@@ -23,6 +27,8 @@ INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
 [ -n "$INSTALADOR" ] || e2e_falla "no hay instalador en $OBRA (make windows)"
 FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
 ESPERADO="$FUENTE/tests/lote/datos/ejemplo.esperado.csv"
+LINUX=$(readlink -f "${2:-$FUENTE/build/bin/emisiones-lote}")
+[ -x "$LINUX" ] || e2e_falla "no está el emisiones-lote de Linux ($LINUX): make build"
 
 # The arguments reach Wine as UTF-8 and Windows programs as UTF-16.
 export LC_ALL=C.UTF-8
@@ -73,7 +79,7 @@ import openpyxl
 
 libro = openpyxl.load_workbook(sys.argv[1])
 hoja = [list(f) for f in libro["Resultados"].iter_rows(values_only=True)]
-with open(sys.argv[2], encoding="utf-8", newline="") as f:
+with open(sys.argv[2], encoding="utf-8-sig", newline="") as f:
     filas = list(csv.reader(f, delimiter=";"))
 assert len(hoja) == len(filas), (len(hoja), len(filas))
 numeros = 0
@@ -87,6 +93,32 @@ for fila_csv, fila_hoja in zip(filas[1:], hoja[1:]):
 assert numeros >= 50, numeros
 print(f"lote_windows: {numeros} números de la hoja iguales a los del CSV")
 PY
+# The same digits: every power in the formulas is correctly rounded on both systems.
+"$PYTHON" - "$DATOS/azar.csv" <<'PY' || e2e_falla "no se pudo generar la entrada al azar"
+import random, sys
+azar = random.Random(20240518)
+def coma(x, cifras):
+    return f"{x:.{cifras}f}".replace(".", ",")
+with open(sys.argv[1], "w", encoding="utf-8", newline="") as f:
+    f.write("fuente;ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion\r\n")
+    for i in range(120000):
+        ppm = i % 2 == 0
+        gas = azar.choice(["SO2", "NOx", "CO", "CO2", coma(azar.uniform(2, 300), 3)]) if ppm else ""
+        propias = i % 3 == 0
+        f.write(";".join([
+            f"f{i}", "ppm" if ppm else "mg/m3", coma(azar.uniform(0.1, 5000), azar.randint(0, 6)),
+            gas, coma(azar.uniform(0.5, 40), azar.randint(0, 4)),
+            coma(azar.uniform(0.05, 12), azar.randint(1, 6)), str(azar.randint(1, 8784)),
+            coma(azar.uniform(250, 900), 2) if propias else "",
+            coma(azar.uniform(0.6, 1.4), 3) if propias else ""]) + "\r\n")
+PY
+"$LINUX" "$DATOS/azar.csv" --dat "$FUENTE/dat" -q >"$E2E_CARPETA/azar-linux.csv" ||
+    e2e_falla "el programa de Linux falló con la entrada al azar"
+lote 'C:\José\Año\datos\azar.csv' -q </dev/null >"$E2E_CARPETA/azar-windows.csv" ||
+    e2e_falla "el programa de Windows falló con la entrada al azar: $(cat "$E2E_CARPETA/errores.txt")"
+cmp "$E2E_CARPETA/azar-linux.csv" "$E2E_CARPETA/azar-windows.csv" ||
+    e2e_falla "120 000 filas al azar: las cifras de Windows no son las de Linux"
+echo "lote_windows: 120 000 filas al azar, los mismos bytes en Linux y en Windows"
 # A message about a file that is not there, to a console and to a pipe.
 mensaje="no se puede leer «C:\José\Año\datos\falta.csv»"
 consola=$(script -qefc "'$WINE' 'C:\José\Año\Emisiones\emisiones-lote.exe' 'C:\José\Año\datos\falta.csv'" \

@@ -56,7 +56,7 @@ with tempfile.TemporaryDirectory() as carpeta:
         corrida = subprocess.run([*emulador, lote, *argumentos, "--dat", dat], capture_output=True)
         if corrida.returncode != 0:
             falla(f"{argumentos}: estado {corrida.returncode}: {corrida.stderr!r}")
-    filas = list(csv.reader(io.StringIO(corrida.stdout.decode("utf-8")), delimiter=";"))
+    filas = list(csv.reader(io.StringIO(corrida.stdout.decode("utf-8-sig")), delimiter=";"))
     if sorted(os.listdir(carpeta)) != ["dat", "informe.xlsx"]:
         falla(f"archivos junto al informe: {sorted(os.listdir(carpeta))}")
 
@@ -96,4 +96,54 @@ with tempfile.TemporaryDirectory() as carpeta:
         falla(f"Valores: programa = {valores.get('programa')!r}")
     if valores.get("archivo de ajustes") != dat:
         falla(f"Valores: archivo de ajustes = {valores.get('archivo de ajustes')!r}")
-print(f"{numeros} números de la hoja iguales a los del CSV")
+
+    # The title lines above the header go to the second sheet, each after "título".
+    titulos = os.path.join(fuentes, "tests", "lote", "datos", "titulos.csv")
+    con_titulos = os.path.join(carpeta, "titulos.xlsx")
+    corrida = subprocess.run([*emulador, lote, titulos, "-o", con_titulos, "--dat", dat],
+                             capture_output=True)
+    if corrida.returncode != 0:
+        falla(f"titulos.csv: estado {corrida.returncode}: {corrida.stderr!r}")
+    libro = openpyxl.load_workbook(con_titulos)
+    filas_titulo = [f[1:] for f in libro["Valores"].iter_rows(values_only=True)
+                    if f[0] == "título"]
+    if [[c for c in f if c is not None] for f in filas_titulo] != [
+            ["Inventario de emisiones 2024"], ["Planta Norte; calderas y hornos"]]:
+        falla(f"Valores: títulos = {filas_titulo!r}")
+    if next(libro["Resultados"].iter_rows(values_only=True))[0] != "fuente":
+        falla("Resultados: la cabecera no está en la primera fila")
+
+    # Reference conditions for the whole inventory: the header's units name them, and the
+    # second sheet records them after the settings values.
+    entrada = os.path.join(carpeta, "referencia.csv")
+    with open(os.path.join(fuentes, "docs", "referencia.csv"), encoding="utf-8") as f:
+        lineas = f.read().splitlines()
+    with open(entrada, "w", encoding="utf-8", newline="") as f:
+        for linea in lineas:
+            f.write(";".join(linea.split(";")[:9]) + "\r\n")
+    libro_ruta = os.path.join(carpeta, "referencia.xlsx")
+    corrida = subprocess.run([*emulador, lote, entrada, "-o", libro_ruta, "--dat", dat,
+                              "--referencia", "0c"], capture_output=True)
+    if corrida.returncode != 0:
+        falla(f"referencia: estado {corrida.returncode}: {corrida.stderr!r}")
+    libro = openpyxl.load_workbook(libro_ruta)
+    cabecera = list(next(libro["Resultados"].iter_rows(values_only=True)))
+    referencia = "0c: 273,15 K, 101,3 kPa, base seca"
+    for nombre in (f"caudal_m3n_h (m³N/h; {referencia})",
+                   f"concentracion_mg_m3n (mg/m³N; {referencia})", "caudal_m3_h (m³/h)"):
+        if nombre not in cabecera:
+            falla(f"referencia: falta {nombre!r} en {cabecera}")
+    fila = list(libro["Resultados"].iter_rows(values_only=True))[1]
+    if fila[cabecera.index(f"concentracion_mg_m3n (mg/m³N; {referencia})")] != 285.465436481343:
+        falla(f"referencia: {fila}")
+    valores = {f[0]: f[1] for f in libro["Valores"].iter_rows(values_only=True)}
+    esperados = {"temperatura de referencia (K)": 273.15,
+                 "presion de referencia (atm)": 101.3 / 101.325,
+                 "base de referencia": "seca", "o2_aire (%)": 21,
+                 "temperatura (K)": 298.15}
+    for clave, valor in esperados.items():
+        if valores.get(clave) != valor:
+            falla(f"Valores con referencia: {clave} = {valores.get(clave)!r}")
+    if not str(valores.get("referencia", "")).startswith(referencia + " (UE"):
+        falla(f"Valores: referencia = {valores.get('referencia')!r}")
+print(f"{numeros} números de la hoja iguales a los del CSV; la referencia en la hoja")

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,7 +15,9 @@
 #include "archivos/texto1252.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
+#include "calc/tablas.h"
 #include "entradas.h"
+#include "lote/columnas.h"
 #include "programa_temporal.h"
 #include "settings/volumen.h"
 
@@ -169,18 +172,65 @@ QStringList Del_Asistente(const QString& ruta, const QString& concentracion, con
         }
         v = texto(VolumenMolar);
         mg_caja = QString::fromStdString(Texto_Numero(
-            Convierte_ppm(valor(concentracion), QString(gas).replace(u',', u'.').toStdString()),
+            Convierte_ppm(valor(concentracion), QString(gas).replace(u',', u'.').toStdString(),
+                          VolumenMolar),
             Punto));
     } else {
         mg_caja = QString::fromStdString(Texto_Numero(valor(concentracion), Punto));
     }
     double g = Calcular_masa(valor(mg_caja), valor(velocidad), valor(horas), valor(diametro));
-    return {v, texto(valor(mg_caja)), texto(g), texto(g / 1e3), texto(g / 1e6), QString()};
+    return {v,        texto(valor(mg_caja)), texto(g), texto(g / 1e3), texto(g / 1e6), QString(),
+            QString()};
+}
+
+// An output of the program before the aviso column, as the program writes it now: the same
+// bytes with an empty aviso field at the end of every row. Comparing against this shows that
+// the column is the one change.
+QByteArray Con_Aviso(const QByteArray& antes) {
+    QByteArray despues;
+    bool cabecera = true;
+    for (const QByteArray& linea : antes.split('\n')) {
+        if (linea.isEmpty()) continue;
+        QByteArray sin_fin = linea.endsWith('\r') ? linea.chopped(1) : linea;
+        despues += sin_fin + (cabecera ? ";aviso" : ";") + "\r\n";
+        cabecera = false;
+    }
+    return despues;
+}
+
+// The expected output of the guide's sample.
+QByteArray Esperado_Del_Ejemplo() {
+    return Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"));
 }
 
 const QString Cabecera = QStringLiteral(
     "fuente;ruta;concentracion;gas;velocidad;diametro;horas;temperatura;temperatura_c;presion");
 const QString Fila_Buena = QStringLiteral("buena;ppm;100;SO2;12,5;1,2;8760;;;");
+
+// The output's rows as cells named by the output's header.
+QList<QMap<QString, QString>> Por_Nombre(const QByteArray& salida) {
+    Tabla filas = Celdas(QString::fromUtf8(salida), u';');
+    QList<QMap<QString, QString>> nombradas;
+    for (qsizetype i = 1; i < filas.size(); ++i) {
+        QMap<QString, QString> fila;
+        for (qsizetype k = 0; k < filas[0].size() && k < filas[i].size(); ++k)
+            fila[filas[0][k].remove(QChar(0xFEFF))] = filas[i][k];
+        nombradas << fila;
+    }
+    return nombradas;
+}
+
+// "nombre=valor" pairs: the cells a row of the output must hold.
+using Esperadas = QStringList;
+
+void Compara_Celdas(const QMap<QString, QString>& fila, const Esperadas& esperadas) {
+    for (const QString& par : esperadas) {
+        const QString nombre = par.section(u'=', 0, 0);
+        const QString valor = par.section(u'=', 1);
+        QVERIFY2(fila.contains(nombre), qPrintable("falta la columna " + nombre));
+        QCOMPARE(fila.value(nombre), valor);
+    }
+}
 
 }  // namespace
 
@@ -211,7 +261,8 @@ class Prueba_Lote : public QObject {
         Tabla salida = Celdas(QString::fromUtf8(corrida.salida), u';');
         QCOMPARE(salida.size(), entrada.size());
         const QStringList resultados{"volumen_molar", "concentracion_mg_m3", "masa_g_año",
-                                     "masa_kg_año",   "masa_t_año",          "error"};
+                                     "masa_kg_año",   "masa_t_año",          "error",
+                                     "aviso"};
         QCOMPARE(salida[0], entrada[0] + resultados);
         const double a_mano = ((1 * 0.08205746) * 423.15) / 0.95;
         QCOMPARE(QString::fromStdString(Texto_Numero(a_mano, Coma)),
@@ -232,8 +283,13 @@ class Prueba_Lote : public QObject {
             QCOMPARE(salida[i], esperado);
         }
         QCOMPARE(con_condiciones, 2);
-        // The file the guide shows is this output.
-        QCOMPARE(corrida.salida, Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv")));
+        // The file the guide shows is this output: the bytes the program wrote before the aviso
+        // column (ejemplo.sin_aviso.csv), and that column empty, after the UTF-8 mark that every
+        // UTF-8 output now has.
+        QCOMPARE(corrida.salida, Esperado_Del_Ejemplo());
+        QCOMPARE(
+            corrida.salida,
+            "\xEF\xBB\xBF" + Con_Aviso(Lee(Fuentes("tests/lote/datos/ejemplo.sin_aviso.csv"))));
     }
 
     // The sample in every form a spreadsheet writes: the output keeps the form of the input and
@@ -270,8 +326,7 @@ class Prueba_Lote : public QObject {
         QFETCH(QString, fin);
         QFETCH(bool, comillas);
         Tabla entrada = Celdas(QString::fromUtf8(Lee(Fuentes("docs/ejemplo.csv"))), u';');
-        Tabla esperado =
-            Celdas(QString::fromUtf8(Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"))), u';');
+        Tabla esperado = Celdas(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
         QVERIFY(entrada.size() > 5);
         auto c = static_cast<Codigo>(codigo);
         QByteArray bytes =
@@ -279,8 +334,10 @@ class Prueba_Lote : public QObject {
         Corrida corrida = Ejecuta({"-", "--dat", dat_}, bytes);
         QCOMPARE(corrida.estado, 0);
         QCOMPARE(QString::fromUtf8(corrida.errores), QString());
+        // A UTF-8 output always has its mark, which spreadsheets need to read it as UTF-8.
         QByteArray deseado =
-            Codifica(Texto_Csv(Con_Decimal(esperado, decimal), separador, false, "\r\n"), c);
+            Codifica(Texto_Csv(Con_Decimal(esperado, decimal), separador, false, "\r\n"),
+                     c == Codigo::Utf8 ? Codigo::Utf8_Bom : c);
         QCOMPARE(corrida.salida, deseado);
     }
 
@@ -291,8 +348,7 @@ class Prueba_Lote : public QObject {
             Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "--separador-salida", ",",
                      "--decimal-salida", ".", "--codificacion-salida", "windows-1252"});
         QCOMPARE(corrida.estado, 0);
-        Tabla esperado =
-            Celdas(QString::fromUtf8(Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"))), u';');
+        Tabla esperado = Celdas(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
         QCOMPARE(
             corrida.salida,
             Codifica(Texto_Csv(Con_Decimal(esperado, u'.'), u',', false, "\r\n"), Codigo::W1252));
@@ -329,17 +385,11 @@ class Prueba_Lote : public QObject {
         QTest::newRow("punto en un archivo de comas")
             << "x;ppm;100;SO2;12.5;1;8760;;;" << 0
             << "fila 3: velocidad «12.5» no es un número con el separador decimal del archivo, "
-               "«,» (véase --decimal)";
-        QTest::newRow("separador de millares")
-            << "x;ppm;100;SO2;10;1;8.760;;;" << 0
-            << "fila 3: horas «8.760» no es un número con el separador decimal del archivo, «,» "
-               "(véase --decimal)";
-        QTest::newRow("gas desconocido") << "x;ppm;100;H2S;10;1;8760;;;" << 0
-                                         << "fila 3: gas «H2S» no es SO2, NOx, CO, CO2 ni un "
-                                            "peso molecular";
-        QTest::newRow("gas en minusculas") << "x;ppm;100;so2;10;1;8760;;;" << 0
-                                           << "fila 3: gas «so2» no es SO2, NOx, CO, CO2 ni un "
-                                              "peso molecular";
+               "«,»";
+        QTest::newRow("gas desconocido")
+            << "x;ppm;100;aire;10;1;8760;;;" << 0
+            << "fila 3: gas «aire» no es SO2, NOx, CO, CO2, H2S, NH3, HCl, HF, NO, N2O, CH4 ni un "
+               "peso molecular";
         QTest::newRow("sin gas en la ruta ppm")
             << "x;ppm;100;;10;1;8760;;;" << 0 << "fila 3: falta gas";
         QTest::newRow("peso molecular cero") << "x;ppm;100;0;10;1;8760;;;" << 0
@@ -397,7 +447,7 @@ class Prueba_Lote : public QObject {
         QStringList mala = fila.split(u';').mid(0, 10);
         while (mala.size() < 10)
             mala << QString();
-        mala << QString() << QString() << QString() << QString() << QString() << error;
+        mala << QString() << QString() << QString() << QString() << QString() << error << QString();
         QCOMPARE(salida[2], mala);
     }
 
@@ -567,6 +617,461 @@ class Prueba_Lote : public QObject {
         QCOMPARE(proceso.exitCode(), 2);
         QCOMPARE(QString::fromUtf8(proceso.readAllStandardError()),
                  QStringLiteral("emisiones-lote: no se puede escribir en la salida estándar\n"));
+    }
+
+    // The guide's sample of reference conditions: the worked example, row by row.
+    void referencia_del_ejemplo() {
+        Corrida corrida = Ejecuta({Fuentes("docs/referencia.csv"), "--dat", dat_});
+        QCOMPARE(corrida.estado, 0);
+        QCOMPARE(corrida.errores, QByteArray());
+        const auto filas = Por_Nombre(corrida.salida);
+        QCOMPARE(filas.size(), 5);
+        const Esperadas comunes{"volumen_molar=36,5501202094737",
+                                "concentracion_mg_m3=175,102023285306", "caudal_m3_h=28274,328",
+                                "error=", "aviso="};
+        const Esperadas por_fila[] = {
+            {"masa_t_año=43,3698142689316", "caudal_m3n_h=18925,8923515066",
+             "concentracion_mg_m3n=261,59358554305", "concentracion_corregida_mg_m3n="},
+            {"masa_t_año=43,3698142689316", "caudal_m3n_h=17343,2276105201",
+             "concentracion_mg_m3n=285,465436481343"},
+            {"masa_g_año=43369814,2689316", "caudal_m3n_h=16276,2674222956",
+             "concentracion_mg_m3n=304,178587840756"},
+            {"masa_g_año=37298040,2712812", "caudal_m3n_h=16276,2674222956",
+             "concentracion_mg_m3n=261,59358554305"},
+            {"concentracion_mg_m3n=261,59358554305",
+             "concentracion_corregida_mg_m3n=362,206503059607"},
+        };
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            Compara_Celdas(filas[i], comunes);
+            Compara_Celdas(filas[i], por_fila[i]);
+        }
+    }
+
+    // The reference conditions from every place they can come from, units in the header, and a
+    // mg/m³ given at the reference: one row each, its result cells.
+    void referencia_data() {
+        QTest::addColumn<QString>("cabecera");
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<Esperadas>("esperadas");
+        const QString base = "ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion";
+        const QString fila = "ppm;100;SO2;10;1;8760;423,15;0,95";
+        QTest::newRow("--referencia 0c")
+            << base << fila << QStringList{"--referencia", "0c"}
+            << Esperadas{"concentracion_mg_m3n=285,465436481343", "caudal_m3n_h=17343,2276105201"};
+        QTest::newRow("la columna gana a la opcion")
+            << base + ";referencia" << fila + ";25C" << QStringList{"--referencia", "0c"}
+            << Esperadas{"concentracion_mg_m3n=261,59358554305"};
+        QTest::newRow("propias en °C y kPa: las de 0c")
+            << base + ";temperatura_ref_c;Presion_ref (kPa)" << fila + ";0;101,3" << QStringList()
+            << Esperadas{"concentracion_mg_m3n=285,465436481343", "caudal_m3n_h=17343,2276105201"};
+        QTest::newRow("mg/m3 dados en la referencia")
+            << base + ";referencia;concentracion_en"
+            << "mg/m3;261,59358554305;;10;1;8760;423,15;0,95;25c;referencia" << QStringList()
+            << Esperadas{"concentracion_mg_m3=175,102023285306", "masa_g_año=43369814,2689316",
+                         "concentracion_mg_m3n=261,59358554305"};
+        QTest::newRow("mg/m3 de la ruta mg sin conversion a ppm")
+            << base << "mg/m3;100;;10;1;8760;423,15;0,95" << QStringList{"--referencia", "25c"}
+            << Esperadas{"volumen_molar=", "concentracion_mg_m3=100",
+                         "concentracion_mg_m3n=149,394953087902"};
+        QTest::newRow("presion en mmHg a 20 °C")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;temperatura_c;Presión (mmHg)"
+            << "ppm;100;SO2;10;1;8760;20;560" << QStringList()
+            << Esperadas{"volumen_molar=32,6462673986429", "concentracion_mg_m3=196,040788426124"};
+        QTest::newRow("0,95 atm en hPa, kPa, mbar y Pa")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion [Pa]"
+            << "ppm;100;SO2;10;1;8760;423,15;96258,75" << QStringList()
+            << Esperadas{"volumen_molar=36,5501202094737"};
+        QTest::newRow("o2 del aire 20,9 por opcion")
+            << base + ";o2_medido;o2_referencia" << fila + ";8;3"
+            << QStringList{"--referencia", "25c", "--o2-aire", "20,9"}
+            << Esperadas{"concentracion_corregida_mg_m3n=362,986448156635"};
+        QTest::newRow("o2 del aire de la columna")
+            << base + ";o2_medido;o2_referencia;o2_aire" << fila + ";8;3;20,9"
+            << QStringList{"--referencia", "25c"}
+            << Esperadas{"concentracion_corregida_mg_m3n=362,986448156635"};
+        QTest::newRow("fila sin o2: sin corregir")
+            << base + ";o2_medido;o2_referencia" << fila + ";;"
+            << QStringList{"--referencia", "25c"}
+            << Esperadas{"concentracion_corregida_mg_m3n=", "error="};
+    }
+    void referencia() {
+        QFETCH(QString, cabecera);
+        QFETCH(QString, fila);
+        QFETCH(QStringList, opciones);
+        QFETCH(Esperadas, esperadas);
+        Corrida corrida = Ejecuta(QStringList{"-", "--dat", dat_} + opciones,
+                                  (cabecera + "\r\n" + fila + "\r\n").toUtf8());
+        QCOMPARE(QString::fromUtf8(corrida.errores), QString());
+        QCOMPARE(corrida.estado, 0);
+        const auto filas = Por_Nombre(corrida.salida);
+        QCOMPARE(filas.size(), 1);
+        Compara_Celdas(filas[0], esperadas);
+    }
+
+    // Each wrong entry of the reference conditions is a row error naming its column.
+    void errores_de_referencia_data() {
+        QTest::addColumn<QString>("columnas");
+        QTest::addColumn<QString>("valores");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("humedad de 100") << "humedad"
+                                        << "100"
+                                        << "humedad «100» debe ser menor que 100";
+        QTest::newRow("humedad negativa") << "humedad"
+                                          << "-1"
+                                          << "humedad «-1»: no se admiten valores negativos";
+        QTest::newRow("base desconocida") << "base"
+                                          << "mojada"
+                                          << "base «mojada» no es «humeda» ni «seca»";
+        QTest::newRow("referencia desconocida") << "referencia"
+                                                << "20c"
+                                                << "referencia «20c» no es «25c» o «0c»";
+        QTest::newRow("concentracion_en desconocida")
+            << "concentracion_en"
+            << "boca"
+            << "concentracion_en «boca» no es «chimenea» ni «referencia»";
+        QTest::newRow("temperatura de referencia cero")
+            << "temperatura_ref;presion_ref"
+            << "0;1"
+            << "temperatura_ref «0» debe ser mayor que 0";
+        QTest::newRow("presion de referencia cero") << "temperatura_ref;presion_ref"
+                                                    << "273,15;0"
+                                                    << "presion_ref «0» debe ser mayor que 0";
+        QTest::newRow("falta la presion de referencia") << "temperatura_ref;presion_ref"
+                                                        << "273,15;"
+                                                        << "falta presion_ref";
+        QTest::newRow("preset y propias a la vez") << "referencia;temperatura_ref"
+                                                   << "25c;273,15"
+                                                   << "dé referencia o temperatura_ref y "
+                                                      "presion_ref, no las dos";
+        QTest::newRow("o2 medido igual al del aire")
+            << "o2_medido;o2_referencia"
+            << "21;3"
+            << "o2_medido «21» debe ser menor que o2_aire (21)";
+        QTest::newRow("o2 de referencia sobre el del aire")
+            << "o2_medido;o2_referencia;o2_aire"
+            << "8;21;20,9"
+            << "o2_referencia «21» debe ser menor que o2_aire (20.9)";
+        QTest::newRow("o2 de referencia negativo")
+            << "o2_medido;o2_referencia"
+            << "8;-3"
+            << "o2_referencia «-3»: no se admiten valores negativos";
+        QTest::newRow("falta el o2 de referencia") << "o2_medido;o2_referencia"
+                                                   << "8;"
+                                                   << "falta o2_referencia";
+    }
+    void errores_de_referencia() {
+        QFETCH(QString, columnas);
+        QFETCH(QString, valores);
+        QFETCH(QString, error);
+        const QString texto =
+            Cabecera + ";" + columnas + "\r\nx;ppm;100;SO2;10;1;8760;;;;" + valores + "\r\n";
+        Corrida corrida = Ejecuta({"-", "--dat", dat_, "--referencia", "25c"}, texto.toUtf8());
+        QCOMPARE(corrida.estado, 1);
+        QCOMPARE(Por_Nombre(corrida.salida).value(0).value("error"), "fila 2: " + error);
+    }
+
+    // A row without reference conditions when the output has them.
+    void falta_referencia() {
+        Corrida corrida = Ejecuta({"-", "--dat", dat_},
+                                  (Cabecera + ";referencia\r\n" + Fila_Buena + ";\r\n").toUtf8());
+        QCOMPARE(corrida.estado, 1);
+        QCOMPARE(
+            Por_Nombre(corrida.salida).value(0).value("error"),
+            "fila 2: falta referencia (la columna referencia, temperatura_ref y presion_ref, o "
+            "--referencia)");
+    }
+
+    // The headers a clerk's spreadsheet has: units in round or square brackets or after «en»,
+    // synonyms, the route in the concentration's header, gases by any of their names. Each
+    // gives the numbers of the plain header.
+    void cabeceras_de_hojas_reales_data() {
+        QTest::addColumn<QString>("cabecera");
+        QTest::addColumn<QString>("fila");
+        const QString mismo = "ppm;100;SO2;10;1;8760;150;0,95";
+        QTest::newRow("tal cual")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;temperatura_c;presion" << mismo;
+        QTest::newRow("Temp (°C)")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;Temp (°C);presion" << mismo;
+        QTest::newRow("Temperatura [°C] y Presión [atm]")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;Temperatura [°C];Presión [atm]"
+            << mismo;
+        QTest::newRow("T (°C)") << "ruta;concentracion;gas;velocidad;diametro;horas;T (°C);presion"
+                                << mismo;
+        QTest::newRow("Temperatura en °C")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;Temperatura en °C;presion" << mismo;
+        QTest::newRow("Presión (kPa)")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;temperatura_c;Presión (kPa)"
+            << "ppm;100;SO2;10;1;8760;150;96,25875";
+        QTest::newRow("exportacion de Excel")
+            << "Fuente;Contaminante;Concentración (ppm);Velocidad (m/s);Diámetro (m);Horas/año;"
+               "Temperatura (°C);Presión (atm)"
+            << "x;SO₂;100;10;1;8760;150;0,95";
+        QTest::newRow("Concentración en ppm, gas por su nombre")
+            << "contaminante;Concentración en ppm;velocidad;diametro;horas;temperatura_c;presion"
+            << "Dióxido de azufre;100;10;1;8760;150;0,95";
+        QTest::newRow("so2 en minusculas")
+            << "ruta;concentracion;gas;velocidad;diametro;horas;temperatura_c;presion"
+            << "ppm;100;so2;10;1;8760;150;0,95";
+    }
+    void cabeceras_de_hojas_reales() {
+        QFETCH(QString, cabecera);
+        QFETCH(QString, fila);
+        Corrida corrida =
+            Ejecuta({"-", "--dat", dat_}, (cabecera + "\r\n" + fila + "\r\n").toUtf8());
+        QCOMPARE(QString::fromUtf8(corrida.errores), QString());
+        QCOMPARE(corrida.estado, 0);
+        Compara_Celdas(Por_Nombre(corrida.salida).value(0),
+                       {"volumen_molar=36,5501202094737", "concentracion_mg_m3=175,102023285306",
+                        "masa_g_año=43369814,2689316", "error="});
+    }
+
+    // Gases by any of their names, and the batch program's gases beyond the wizard's.
+    void gases_data() {
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<QString>("mg");
+        QTest::newRow("NO2, alias de NOx") << "NO2"
+                                           << "188,020389609067";
+        QTest::newRow("NOx (como NO2)") << "NOx (como NO2)"
+                                        << "188,020389609067";
+        QTest::newRow("nox") << "nox"
+                             << "188,020389609067";
+        QTest::newRow("SO₂ con subindice") << "SO₂"
+                                           << "261,59358554305";
+        QTest::newRow("H2S") << "H2S"
+                             << "139,282234702578";
+        QTest::newRow("ch4 en minusculas") << "ch4"
+                                           << "65,5741545760492";
+        QTest::newRow("amoníaco") << "amoníaco"
+                                  << "69,61250555287";
+        QTest::newRow("peso molecular") << "34,076"
+                                        << "139,282234702578";
+    }
+    void gases() {
+        QFETCH(QString, gas);
+        QFETCH(QString, mg);
+        Corrida corrida =
+            Ejecuta({"-", "--dat", dat_},
+                    (Cabecera + "\r\nx;ppm;100;" + gas + ";10;1;8760;;;\r\n").toUtf8());
+        QCOMPARE(QString::fromUtf8(corrida.errores), QString());
+        Compara_Celdas(Por_Nombre(corrida.salida).value(0), {"concentracion_mg_m3=" + mg});
+    }
+
+    // A header that is not read but looks like a column of data stops the run before any row,
+    // naming what would be read; --ignorar-columna copies it instead.
+    void cabeceras_rechazadas_data() {
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("caudal")
+            << "Caudal (m3/h)"
+            << "la columna «Caudal (m3/h)» no se lee y parece de datos; se leen: caudal_m3_h (un "
+               "resultado del programa), caudal_m3n_h (un resultado del programa). Si debe "
+               "copiarse tal cual, dé --ignorar-columna «Caudal (m3/h)»";
+        QTest::newRow("o2 sin mas")
+            << "O2 (%)"
+            << "la columna «O2 (%)» no se lee y parece de datos; se leen: o2_medido («%»), "
+               "o2_referencia («%»), o2_aire («%»). Si debe copiarse tal cual, dé "
+               "--ignorar-columna «O2 (%)»";
+        QTest::newRow("temperatura de otra cosa")
+            << "Temperatura ambiente"
+            << "la columna «Temperatura ambiente» no se lee y parece de datos; se leen: "
+               "temperatura («K» o «°C»), temperatura_c («K» o «°C»), temperatura_ref («K» o "
+               "«°C»), temperatura_ref_c («K» o «°C»). Si debe copiarse tal cual, dé "
+               "--ignorar-columna «Temperatura ambiente»";
+        QTest::newRow("unidad que la tabla no tiene")
+            << "Temperatura (°F)"
+            << "la columna «Temperatura (°F)» no está en la unidad que se lee, «K» o «°C»";
+        QTest::newRow("presion en psi")
+            << "presion_ref (psi)"
+            << "la columna «presion_ref (psi)» no está en la unidad que se lee, «atm», «kPa», "
+               "«hPa», «mbar», «Pa» o «mmHg»";
+        QTest::newRow("o2 sin referencia")
+            << "o2_medido"
+            << "la columna o2_medido necesita condiciones de referencia: dé --referencia, la "
+               "columna referencia o las columnas temperatura_ref y presion_ref";
+    }
+    void cabeceras_rechazadas() {
+        QFETCH(QString, columna);
+        QFETCH(QString, mensaje);
+        const QByteArray texto =
+            (Cabecera + ";" + columna + "\r\n" + Fila_Buena + ";1\r\n").toUtf8();
+        Corrida corrida = Ejecuta({"-", "--dat", dat_}, texto);
+        QCOMPARE(corrida.estado, 2);
+        QCOMPARE(QString::fromUtf8(corrida.errores), "emisiones-lote: " + mensaje + "\n");
+        QCOMPARE(corrida.salida, QByteArray());
+        if (!mensaje.contains("--ignorar-columna")) return;
+        corrida = Ejecuta({"-", "--dat", dat_, "--ignorar-columna", columna}, texto);
+        QCOMPARE(corrida.estado, 0);
+        QCOMPARE(corrida.errores, QByteArray());
+        QCOMPARE(Por_Nombre(corrida.salida).value(0).value(columna), QString("1"));
+    }
+
+    // Many headers that are not read: one line on standard error, with their count.
+    void muchas_cabeceras_desconocidas() {
+        QString cabecera = Cabecera;
+        QString fila = Fila_Buena;
+        for (int i = 0; i < 20000; ++i) {
+            cabecera += ";nota " + QString::number(i);
+            fila += ";";
+        }
+        Corrida corrida =
+            Ejecuta({"-", "--dat", dat_, "-q"}, (cabecera + "\r\n" + fila + "\r\n").toUtf8());
+        QCOMPARE(corrida.estado, 0);
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 QString("emisiones-lote: 20000 columnas no se leen; se copian tal cual: «nota 0», "
+                         "«nota 1», «nota 2», «nota 3», «nota 4» y 19995 más\n"));
+    }
+
+    // Values that are odd but not wrong: the row computes, its aviso says why, and the run's last
+    // line counts the rows with one.
+    void avisos_data() {
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("150 K") << "x;ppm;100;SO2;10;1;8760;150;;1"
+                               << "fila 2: temperatura «150» es menos de 200 K";
+        QTest::newRow("2000 °C") << "x;ppm;100;SO2;10;1;8760;;2000;1"
+                                 << "fila 2: temperatura_c «2000» es más de 2000 K";
+        QTest::newRow("101,3 atm") << "x;ppm;100;SO2;10;1;8760;298,15;;101,3"
+                                   << "fila 2: presion «101,3» es más de 5 atm";
+        QTest::newRow("0,2 atm") << "x;ppm;100;SO2;10;1;8760;298,15;;0,2"
+                                 << "fila 2: presion «0,2» es menos de 0,3 atm";
+        QTest::newRow("velocidad, diametro y horas")
+            << "x;mg/m3;100;;150;25;9000;;;"
+            << "fila 2: velocidad «150» es más de 100 m/s; diametro «25» es más de 20 m; horas "
+               "«9000» es más de 8784 h/año";
+        QTest::newRow("en los limites, nada") << "x;ppm;100;SO2;100;20;8784;2000;;5"
+                                              << "";
+    }
+    void avisos() {
+        QFETCH(QString, fila);
+        QFETCH(QString, aviso);
+        Corrida corrida =
+            Ejecuta({"-", "--dat", dat_}, (Cabecera + "\r\n" + fila + "\r\n").toUtf8());
+        QCOMPARE(corrida.estado, 0);
+        const auto filas = Por_Nombre(corrida.salida);
+        QCOMPARE(filas.value(0).value("aviso"), aviso);
+        QVERIFY(!filas.value(0).value("masa_g_año").isEmpty());
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 aviso.isEmpty() ? QString()
+                                 : "emisiones-lote: 1 de 1 fila con aviso (se calcularon); el "
+                                   "primero: " +
+                                       aviso + "\n");
+    }
+
+    // A row with an error has no aviso; the line of the errors also counts the warnings.
+    void avisos_y_errores() {
+        const QString texto = Cabecera +
+                              "\r\nx;ppm;100;SO2;10;1;;;;\r\ny;ppm;100;SO2;150;1;8760;;;\r\n"
+                              "z;ppm;100;SO2;-1;1;9000;;;\r\n";
+        Corrida corrida = Ejecuta({"-", "--dat", dat_}, texto.toUtf8());
+        QCOMPARE(corrida.estado, 1);
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 QString("emisiones-lote: 2 de 3 filas con error; la primera: fila 2: falta "
+                         "horas; 1 fila con aviso\n"));
+        QCOMPARE(Por_Nombre(corrida.salida).value(2).value("aviso"), QString());
+    }
+
+    // A row added to each table (filas_de_prueba.h, in a build of its own) reaches the program
+    // and its help with no other change: the gas converts, the unit reads a header, the preset
+    // is a reference, the column is read and not copied.
+    void una_fila_basta() {
+        QProcess ayuda;
+        ayuda.start(QStringLiteral(EMISIONES_LOTE_FILAS), {"--help"});
+        QVERIFY(ayuda.waitForFinished(60000));
+        const QString texto = QString::fromUtf8(ayuda.readAllStandardOutput());
+        for (const char* fila : {"XY2 50", "datm", "20c", "opacidad", "una columna de prueba"})
+            QVERIFY2(texto.contains(QString::fromUtf8(fila)), fila);
+
+        const QByteArray entrada =
+            "ruta;concentracion;gas;velocidad;diametro;horas;temperatura;presion (datm);"
+            "referencia;opacidad (%)\r\nppm;100;XY2;10;1;8760;298,15;10;20c;12\r\n";
+        QProcess lote;
+        lote.start(QStringLiteral(EMISIONES_LOTE_FILAS), {"-", "--dat", dat_});
+        QVERIFY(lote.waitForStarted());
+        lote.write(entrada);
+        lote.closeWriteChannel();
+        QVERIFY(lote.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(lote.readAllStandardError()), QString());
+        QCOMPARE(lote.exitCode(), 0);
+        const double mg = Convierte_ppm(100, "50", Calcula_Volumen(1, 0.08205746, 298.15, 1));
+        Compara_Celdas(
+            Por_Nombre(lote.readAllStandardOutput()).value(0),
+            {"opacidad (%)=12", "volumen_molar=24,465431699",
+             "concentracion_mg_m3=" + QString::fromStdString(Texto_Numero(mg, Coma)),
+             "concentracion_mg_m3n=" + QString::fromStdString(Texto_Numero(
+                                           ((mg * (298.15 / 293.15)) * (1.0 / 1.0)), Coma))});
+    }
+
+    // The guide's tables of gases, units, presets and columns are the program's tables, row for
+    // row: each between its marks, «<!-- tabla: NOMBRE -->» and «<!-- fin -->».
+    void tablas_de_la_guia() {
+        const QString guia = QString::fromUtf8(Lee(Fuentes("docs/guia.md")));
+        auto numero = [](double x) { return QString::fromStdString(Texto_Numero(x, Coma)); };
+        auto u8 = [](std::string_view texto) {
+            return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+        };
+        auto unidades = [&](Magnitud magnitud) {
+            QStringList nombres;
+            for (const Unidad& unidad : Unidades) {
+                if (unidad.magnitud == magnitud) nombres << u8(unidad.nombre);
+            }
+            return nombres.join(", ");
+        };
+        QMap<QString, QStringList> tablas;
+        for (const Gas& gas : Gases) {
+            QStringList alias;
+            for (auto a : gas.alias) {
+                if (!a.empty()) alias << u8(a);
+            }
+            tablas["gases"] << "| " + u8(gas.nombre) + " | " + numero(gas.peso) + " | " +
+                                   u8(gas.texto) + " | " + alias.join(", ") + " | " +
+                                   u8(gas.fuente) + " |";
+        }
+        for (const Unidad& unidad : Unidades) {
+            if (unidad.magnitud != Magnitud::Presion && unidad.magnitud != Magnitud::Temperatura)
+                continue;
+            tablas["unidades"] << "| " + u8(unidad.nombre) + " | " +
+                                      (unidad.cero != 0 ? "+ " + numero(unidad.cero)
+                                                        : numero(unidad.por_base)) +
+                                      " | " + u8(unidad.fuente) + " |";
+        }
+        for (const Referencia& r : Referencias) {
+            tablas["referencias"] << "| `" + u8(r.nombre) + "` | " + numero(r.temperatura) + " " +
+                                         u8(r.unidad_temperatura) + " | " + numero(r.presion) +
+                                         " " + u8(r.unidad_presion) + " | " +
+                                         (r.seca ? "seca" : "húmeda") + " | " + u8(r.fuente) + " |";
+        }
+        for (const lote::Columna_Leida& c : lote::Tabla_Columnas) {
+            QStringList sinonimos;
+            for (auto s : c.sinonimos) {
+                if (!s.empty()) sinonimos << u8(s);
+            }
+            QString unidad =
+                c.numerica && c.magnitud != Magnitud::Concentracion
+                    ? unidades(c.magnitud)
+                    : QString(c.valores[0].empty() ? ""
+                                                   : u8(c.valores[0]) + " o " + u8(c.valores[1]));
+            tablas["columnas"] << "| `" + u8(c.nombre) + "` | " + unidad + " | " +
+                                      sinonimos.join(", ") + " | " + u8(c.ayuda) +
+                                      (c.obligatoria ? " (obligatoria)" : "") + " |";
+        }
+        for (const lote::Columna_Resultado& r : lote::Tabla_Resultados) {
+            tablas["resultados"] << "| `" + u8(r.nombre) + "` | " + u8(r.unidad) + " | " +
+                                        u8(r.ayuda) + " |";
+        }
+        for (auto tabla = tablas.cbegin(); tabla != tablas.cend(); ++tabla) {
+            const QString marca = "<!-- tabla: " + tabla.key() + " -->\n";
+            const qsizetype inicio = guia.indexOf(marca);
+            const qsizetype fin = guia.indexOf("<!-- fin -->", inicio);
+            QVERIFY2(inicio >= 0 && fin > inicio, qPrintable(marca));
+            QStringList filas;
+            for (const QString& linea : guia.mid(inicio + marca.size(), fin - inicio - marca.size())
+                                            .split(u'\n', Qt::SkipEmptyParts)) {
+                if (!linea.startsWith("|---") && !linea.startsWith("| ") == false) filas << linea;
+            }
+            if (!filas.isEmpty()) filas.removeFirst();  // the table's own header
+            QCOMPARE(filas.join(u'\n'), tabla.value().join(u'\n'));
+        }
     }
 
   private:

@@ -765,7 +765,7 @@ class Prueba_frmMenu : public QObject {
     void punto_bajo_otros_locales() {
         QFETCH(QString, locale);
         Asistente a;
-        const double esperado = Convierte_ppm(2.5, "64.5");
+        const double esperado = Convierte_ppm(2.5, "64.5", VolumenMolar);
         Fija_Formato(Formato_De(QLocale(locale)));
         a.Siguiente();
         a.Teclea(a.Caja(4), QStringLiteral("2.5"));

@@ -111,11 +111,11 @@ class Prueba_Valores_Asistente : public QObject {
         prueba::Clic(menu_.get(), QStringLiteral("imgSiguiente(1)"));
         QVERIFY(En_Paso(2));
         const QString con_volumen_nuevo =
-            QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2")));
+            QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2", VolumenMolar)));
         QCOMPARE(Caja_Menu(0)->text(), con_volumen_nuevo);
         VolumenMolar = volumen_de_fabrica;
         QVERIFY(con_volumen_nuevo !=
-                QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2"))));
+                QString::fromStdString(Texto_Numero(Convierte_ppm(100, "SO2", VolumenMolar))));
         VolumenMolar = volumen_nuevo;
     }
 
@@ -208,7 +208,8 @@ class Prueba_Valores_Asistente : public QObject {
         prueba::Clic(menu_.get(), QStringLiteral("imgSiguiente(1)"));
         QVERIFY(En_Paso(2));
         const QString resultado = Caja_Menu(0)->text();
-        QCOMPARE(resultado, QString::fromStdString(Texto_Numero(Convierte_ppm(numero, "SO2"))));
+        QCOMPARE(resultado,
+                 QString::fromStdString(Texto_Numero(Convierte_ppm(numero, "SO2", VolumenMolar))));
         if (!formato.cifras_latinas) QVERIFY2(resultado.contains(u'.'), qPrintable(resultado));
     }
 

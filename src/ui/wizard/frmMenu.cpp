@@ -22,6 +22,7 @@
 #include "archivos/bitacora.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
+#include "calc/tablas.h"
 #include "ui/comun/accesible.h"
 #include "ui/comun/bordes.h"
 #include "ui/comun/caja_texto.h"
@@ -433,8 +434,10 @@ void frmMenu::Construye_Gas() {
     // and would keep the case as typed, which the check refuses.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->addItems({QStringLiteral("SO2"), QStringLiteral("NOx"), QStringLiteral("CO"),
-                      QStringLiteral("CO2")});
+    // The wizard's gases of the gas table, in its order.
+    for (const Gas& gas : Gases) {
+        if (gas.en_asistente) Combo1->addItem(QString::fromUtf8(gas.nombre));
+    }
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QString());
     comun::Pon_Colores(Combo1, Blanco, Texto_Gas);
@@ -585,7 +588,7 @@ void frmMenu::cmdSiguiente_Click(Indice Index) {
                 // The gas as the check accepted it: a listed name pasted with blanks around it
                 // is still that gas.
                 const std::string g = Recorta(Combo1->currentText()).toStdString();
-                return Convierte_ppm(x, g);
+                return Convierte_ppm(x, g, VolumenMolar);
             });
             txtCantid[Caja_Mg]->setFocus();
             break;

@@ -1,0 +1,47 @@
+#include "lote/cabecera.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lote/celdas.h"
+
+namespace lote {
+
+namespace {
+
+std::size_t No_Blancos(const Registro& registro) {
+    std::size_t cuantos = 0;
+    for (std::string_view campo : registro.campos) {
+        if (!Recorta(campo).empty()) ++cuantos;
+    }
+    return cuantos;
+}
+
+}  // namespace
+
+Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros,
+                                const Opciones_Calculo& opciones) {
+    std::optional<Error_Entrada> mejor_fallo;
+    std::size_t mejor_campos = 0;
+    for (std::size_t i = 0; i < primeros.size(); ++i) {
+        const Registro& registro = primeros[i];
+        if (registro.fila > Filas_Hasta_Cabecera) break;
+        std::vector<std::string> nombres(registro.campos.begin(), registro.campos.end());
+        try {
+            return {i, Columnas::De_Cabecera(nombres, opciones)};
+        } catch (const Error_Entrada& fallo) {
+            std::size_t campos = No_Blancos(registro);
+            if (!mejor_fallo || campos > mejor_campos) {
+                mejor_campos = campos;
+                mejor_fallo = i == 0 ? fallo
+                                     : Error_Entrada(std::string(fallo.what()) + " (fila " +
+                                                     std::to_string(registro.fila) + ")");
+            }
+        }
+    }
+    if (mejor_fallo) throw *mejor_fallo;
+    throw Error_Entrada("falta la cabecera");
+}
+
+}  // namespace lote

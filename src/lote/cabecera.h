@@ -1,0 +1,34 @@
+#pragma once
+
+// Where the header of an input is: the first row, within the first 20, that holds the columns
+// the batch program needs (as Columnas::De_Cabecera finds them). The rows above it are the
+// input's title lines ("Inventario de emisiones 2024", a plant's name), which are copied, not
+// computed. Every reader of records (CSV, workbooks, the inventory window) finds it so.
+
+#include <cstddef>
+#include <span>
+
+#include "lote/calculo.h"
+#include "lote/entrada.h"
+
+namespace lote {
+
+// The header is looked for in the rows numbered up to this.
+inline constexpr std::size_t Filas_Hasta_Cabecera = 20;
+
+struct Cabecera_Hallada {
+    std::size_t indice = 0;  // the header's position among the records given
+    Columnas columnas;       // its columns
+};
+
+// The header among the first records of an input, in their order (records of a row past
+// Filas_Hasta_Cabecera are not looked at; fewer may be given when the input is shorter): the
+// first whose fields hold the needed columns. The records before it are its title lines.
+// Throws Error_Entrada when none does, with what Columnas::De_Cabecera says of the record most
+// like a header (the one with the most non-blank fields, the first of equals), naming its row
+// when it is not the first.
+// The options are the run's, as Columnas::De_Cabecera takes them.
+Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros,
+                                const Opciones_Calculo& opciones = {});
+
+}  // namespace lote

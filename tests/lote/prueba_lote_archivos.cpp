@@ -1,0 +1,361 @@
+// emisiones-lote on the files clerks really have, run as a user runs it: title lines above the
+// header, thousands marks, Excel's "Texto Unicode", a workbook, an unclosed quote; and what it
+// leaves behind: the output's mark and encoding, cells a spreadsheet would run as formulas, the
+// settings file, the temporary file on Ctrl+C, a report's permissions, libxlsxwriter's failures.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/types.h>
+#endif
+
+namespace {
+
+QString Fuentes(const QString& ruta) {
+    return QStringLiteral(EMISIONES_FUENTES "/") + ruta;
+}
+
+QString Datos(const QString& nombre) {
+    return Fuentes("tests/lote/datos/" + nombre);
+}
+
+QByteArray Lee(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) return {};
+    return archivo.readAll();
+}
+
+void Escribe(const QString& ruta, const QByteArray& bytes) {
+    QFile archivo(ruta);
+    QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    archivo.write(bytes);
+}
+
+struct Corrida {
+    int estado = -1;
+    QByteArray salida;
+    QByteArray errores;
+};
+
+// The program with these arguments (through `envoltura`, a shell line that ends in "$@", when
+// given), the input on its standard input.
+Corrida Ejecuta(QStringList argumentos, const QByteArray& entrada = {},
+                const QString& envoltura = {}) {
+    QProcess proceso;
+    if (envoltura.isEmpty()) {
+        proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
+    } else {
+        argumentos.prepend(QStringLiteral(EMISIONES_LOTE));
+        argumentos.prepend(QStringLiteral("sh"));
+        argumentos.prepend(envoltura);
+        argumentos.prepend(QStringLiteral("-c"));
+        proceso.start(QStringLiteral("sh"), argumentos);
+    }
+    Corrida corrida;
+    if (!proceso.waitForStarted()) return corrida;
+    proceso.write(entrada);
+    proceso.closeWriteChannel();
+    if (!proceso.waitForFinished(60000)) return corrida;
+    corrida.salida = proceso.readAllStandardOutput();
+    corrida.errores = proceso.readAllStandardError();
+#ifdef Q_OS_WIN
+    corrida.errores.replace("\r\n", "\n");
+#endif
+    if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
+    return corrida;
+}
+
+// The result cells of a CSV output (the last seven of each line: volumen_molar to aviso).
+QList<QByteArrayList> Resultados(const QByteArray& salida) {
+    QList<QByteArrayList> filas;
+    for (const QByteArray& linea : salida.split('\n')) {
+        if (linea.isEmpty()) continue;
+        QByteArrayList campos = linea.chopped(linea.endsWith('\r') ? 1 : 0).split(';');
+        filas << campos.mid(campos.size() - 7);
+    }
+    return filas;
+}
+
+}  // namespace
+
+class Prueba_Lote_Archivos : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init() {
+        QVERIFY(carpeta_.isValid());
+        dat_ = carpeta_.filePath(QStringLiteral("dat"));
+        QFile::remove(dat_);
+        QVERIFY(QFile::copy(QStringLiteral(EMISIONES_DAT), dat_));
+        QFile::setPermissions(dat_, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Each fixture against the output kept beside it, and what standard error says.
+    void archivos_de_oficina_data() {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("errores");
+        QTest::newRow("lineas de titulo sobre la cabecera")
+            << "titulos.csv"
+            << "titulos.esperado.csv" << 0
+            << "emisiones-lote: la cabecera está en la fila 4; las filas de encima se copian "
+               "como títulos: «Inventario de emisiones 2024» «Planta Norte; calderas y hornos»\n";
+        QTest::newRow("Texto Unicode de Excel: UTF-16 con tabuladores")
+            << "texto_unicode.txt"
+            << "ejemplo.esperado.csv" << 0 << "";
+        QTest::newRow("comilla sin cerrar: su fila, y las demas contadas")
+            << "comilla.csv"
+            << "comilla.esperado.csv" << 1
+            << "emisiones-lote: 1 de 3 filas con error; la primera: fila 3: la comilla abierta "
+               "en la línea 3 no se cierra\n";
+        QTest::newRow("celdas que una hoja tomaria por formulas")
+            << "formulas.csv"
+            << "formulas.esperado.csv" << 0
+            << "emisiones-lote: la columna «nota» no se lee; se copia tal cual\n";
+    }
+    void archivos_de_oficina() {
+        QFETCH(QString, entrada);
+        QFETCH(QString, esperado);
+        QFETCH(int, estado);
+        QFETCH(QString, errores);
+        Corrida corrida = Ejecuta({Datos(entrada), "--dat", dat_});
+        QCOMPARE(corrida.estado, estado);
+        QCOMPARE(QString::fromUtf8(corrida.errores), errores);
+        QCOMPARE(corrida.salida, Lee(Datos(esperado)));
+    }
+
+    // The separator is the one that gives a header, whatever separators a title line holds.
+    void separador_bajo_un_titulo_data() {
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<QByteArray>("cabecera");
+        QTest::newRow("coma en el titulo, punto y coma en la cabecera")
+            << QByteArray(
+                   "Inventario 2024, planta norte\r\n"
+                   "ruta;concentracion;velocidad;diametro;horas\r\nmg/m3;1;1;1;1\r\n")
+            << QByteArray("ruta;concentracion;velocidad;diametro;horas;volumen_molar");
+        QTest::newRow("punto y coma en el titulo, coma en la cabecera")
+            << QByteArray(
+                   "Inventario 2024; planta norte\r\n"
+                   "ruta,concentracion,velocidad,diametro,horas\r\nmg/m3,1,1,1,1\r\n")
+            << QByteArray("ruta,concentracion,velocidad,diametro,horas,volumen_molar");
+    }
+    void separador_bajo_un_titulo() {
+        QFETCH(QByteArray, entrada);
+        QFETCH(QByteArray, cabecera);
+        Corrida corrida = Ejecuta({"-", "--dat", dat_}, entrada);
+        QCOMPARE(corrida.estado, 0);
+        QVERIFY2(corrida.salida.split('\n').value(1).startsWith(cabecera), corrida.salida.data());
+    }
+
+    // An Excel export with thousands marks gives the numbers of the same rows written without
+    // them, and keeps the cells as written.
+    void millares() {
+        Corrida con = Ejecuta({Datos("millares.csv"), "--dat", dat_});
+        Corrida sin = Ejecuta({Datos("sin_millares.csv"), "--dat", dat_});
+        QCOMPARE(con.estado, 0);
+        QCOMPARE(sin.estado, 0);
+        QCOMPARE(QString::fromUtf8(con.errores), QString());
+        QCOMPARE(Resultados(con.salida), Resultados(sin.salida));
+        QCOMPARE(Resultados(con.salida).size(), 5);
+        QVERIFY(con.salida.contains(";1.234,5;NOx;12,5;1;8.760;"));
+    }
+
+    // A text that reads with either mark: an error with both readings when the file does not
+    // show its decimal mark, read by the mark when it does or when the user gives it.
+    void millares_o_decimales_data() {
+        QTest::addColumn<QByteArray>("filas");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("concentracion_mg_m3");
+        const QByteArray dudosa = "x;mg/m3;1.500;10;1;8760\r\n";
+        QTest::newRow("sin otro numero con decimales") << dudosa << QStringList() << 1 << "";
+        QTest::newRow("otra fila con coma decimal") << dudosa + "y;mg/m3;2,5;10;1;8760\r\n"
+                                                    << QStringList() << 0 << "1500";
+        QTest::newRow("otra fila con punto decimal") << dudosa + "y;mg/m3;2.5;10;1;8760\r\n"
+                                                     << QStringList() << 0 << "1.5";
+        QTest::newRow("--decimal ,") << dudosa << QStringList{"--decimal", ","} << 0 << "1500";
+        QTest::newRow("--decimal .") << dudosa << QStringList{"--decimal", "."} << 0 << "1.5";
+    }
+    void millares_o_decimales() {
+        QFETCH(QByteArray, filas);
+        QFETCH(QStringList, opciones);
+        QFETCH(int, estado);
+        QFETCH(QString, concentracion_mg_m3);
+        Corrida corrida = Ejecuta(QStringList{"-", "--dat", dat_} + opciones,
+                                  "fuente;ruta;concentracion;velocidad;diametro;horas\r\n" + filas);
+        QCOMPARE(corrida.estado, estado);
+        const QByteArrayList primera = Resultados(corrida.salida).value(1);
+        QCOMPARE(QString::fromUtf8(primera.value(1)), concentracion_mg_m3);
+        if (estado == 1) {
+            QCOMPARE(QString::fromUtf8(primera.value(5)),
+                     QStringLiteral("fila 2: concentracion «1.500» puede ser 1500 («.» de "
+                                    "millares) o 1,5 («.» decimal), y el archivo no deja ver cuál "
+                                    "es su separador decimal: dígalo con --decimal"));
+        }
+    }
+
+    // The output's mark and encoding: UTF-8 always with its mark unless "utf-8" is asked for;
+    // a Windows-1252 input gives Windows-1252.
+    void marca_de_la_salida_data() {
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<QByteArray>("principio");
+        const QByteArray cabecera = "fuente;ruta;concentracion;velocidad;diametro;horas\r\n";
+        QTest::newRow("UTF-8 sin marca") << cabecera + "año;mg/m3;1;1;1;1\r\n"
+                                         << QStringList()
+                                         << QByteArray(
+                                                "\xEF\xBB\xBF"
+                                                "fuente;");
+        QTest::newRow("ASCII") << cabecera + "x;mg/m3;1;1;1;1\r\n"
+                               << QStringList()
+                               << QByteArray(
+                                      "\xEF\xBB\xBF"
+                                      "fuente;");
+        QTest::newRow("utf-8 pedido")
+            << cabecera + "año;mg/m3;1;1;1;1\r\n"
+            << QStringList{"--codificacion-salida", "utf-8"} << QByteArray("fuente;");
+        QTest::newRow("Windows-1252") << cabecera + "a\xF1o;mg/m3;1;1;1;1\r\n"
+                                      << QStringList() << QByteArray("fuente;");
+    }
+    void marca_de_la_salida() {
+        QFETCH(QByteArray, entrada);
+        QFETCH(QStringList, opciones);
+        QFETCH(QByteArray, principio);
+        Corrida corrida = Ejecuta(QStringList{"-", "--dat", dat_} + opciones, entrada);
+        QCOMPARE(corrida.estado, 0);
+        QVERIFY2(corrida.salida.startsWith(principio), corrida.salida.left(20).toHex().data());
+    }
+
+    // A character Windows-1252 lacks stops the run (no report is left) unless --sustituir.
+    void caracter_que_falta_en_la_codificacion() {
+        const QString entrada = carpeta_.filePath(QStringLiteral("simbolos.csv"));
+        const QString salida = carpeta_.filePath(QStringLiteral("informe.csv"));
+        QFile::remove(salida);
+        Escribe(entrada,
+                "fuente;ruta;concentracion;velocidad;diametro;horas\r\n"
+                "µ ∞;mg/m3;1;1;1;1\r\n");
+        Corrida corrida = Ejecuta(
+            {entrada, "--dat", dat_, "-o", salida, "--codificacion-salida", "windows-1252"});
+        QCOMPARE(corrida.estado, 2);
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 QStringLiteral("emisiones-lote: fila 2: «∞» no existe en windows-1252: pida otra "
+                                "codificación de salida (--codificacion-salida utf-8) o "
+                                "--sustituir, que lo escribe como «?»\n"));
+        QVERIFY(!QFile::exists(salida));
+        corrida = Ejecuta({entrada, "--dat", dat_, "-o", salida, "--codificacion-salida",
+                           "windows-1252", "--sustituir"});
+        QCOMPARE(corrida.estado, 0);
+        QVERIFY(Lee(salida).contains("\r\n\xB5 ?;mg/m3;"));
+    }
+
+    // The settings file in use is never the output; it is left as it was.
+    void salida_sobre_el_dat() {
+        const QByteArray antes = Lee(dat_);
+        Corrida corrida = Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "-o", dat_});
+        QCOMPARE(corrida.estado, 2);
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 "emisiones-lote: la salida «" + dat_ +
+                     "» es el archivo de ajustes que se está leyendo\n");
+        QCOMPARE(Lee(dat_), antes);
+    }
+
+    // A workbook given as the input: how to save it as CSV, by its name or by its bytes.
+    void hoja_de_calculo_como_entrada_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("xlsx") << "inventario.xlsx" << QByteArray("PK\x03\x04", 4);
+        QTest::newRow("ods con otro nombre") << "inventario.csv" << QByteArray("PK\x03\x04", 4);
+        QTest::newRow("xls") << "inventario.xls" << QByteArray("\xD0\xCF\x11\xE0");
+    }
+    void hoja_de_calculo_como_entrada() {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, bytes);
+        const QString ruta = carpeta_.filePath(nombre);
+        Escribe(ruta, bytes + QByteArray(100, '\0'));
+        Corrida corrida = Ejecuta({ruta, "--dat", dat_});
+        QCOMPARE(corrida.estado, 2);
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 "emisiones-lote: «" + ruta +
+                     "» es un libro de hoja de cálculo, no un CSV: guarde la hoja como CSV (en "
+                     "Excel, Archivo > Guardar como, tipo “CSV UTF-8 (delimitado por comas)”; "
+                     "en LibreOffice Calc, Archivo > Guardar como, tipo “Texto CSV”) y dé ese "
+                     "archivo\n");
+    }
+
+#ifndef Q_OS_WIN
+    // Ctrl+C or a kill while the input is read: the hidden temporary file goes with the
+    // program, and an earlier report stays as it was.
+    void senal_sin_temporal_data() {
+        QTest::addColumn<int>("senal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+    void senal_sin_temporal() {
+        QFETCH(int, senal);
+        QTemporaryDir aqui;
+        const QString salida = aqui.filePath(QStringLiteral("informe.csv"));
+        Escribe(salida, "el del año pasado\r\n");
+        const auto filtro = QDir::Files | QDir::Hidden;
+        QProcess proceso;
+        proceso.start(QStringLiteral(EMISIONES_LOTE), {"-", "--dat", dat_, "-o", salida});
+        QVERIFY(proceso.waitForStarted());
+        proceso.write("fuente;ruta;concentracion;velocidad;diametro;horas\r\n");
+        // The temporary file is made before the input is read; the input stays open.
+        QTRY_COMPARE(QDir(aqui.path()).entryList(filtro).size(), 2);
+        QCOMPARE(::kill(static_cast<pid_t>(proceso.processId()), senal), 0);
+        QVERIFY(proceso.waitForFinished(10000));
+        QCOMPARE(proceso.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(aqui.path()).entryList(filtro), QStringList{"informe.csv"});
+        QCOMPARE(Lee(salida), QByteArray("el del año pasado\r\n"));
+    }
+
+    // A report replaced by a new run keeps the permissions the user gave it.
+    void permisos_del_informe() {
+        const QString salida = carpeta_.filePath(QStringLiteral("informe.csv"));
+        Escribe(salida, "antes\r\n");
+        QVERIFY(QFile::setPermissions(salida, QFile::ReadOwner | QFile::WriteOwner));
+        Corrida corrida = Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "-o", salida});
+        QCOMPARE(corrida.estado, 0);
+        QCOMPARE(Lee(salida), Lee(Datos("ejemplo.esperado.csv")));
+        const QFile::Permissions permisos = QFile::permissions(salida);
+        QVERIFY(permisos.testFlag(QFile::WriteOwner));
+        QCOMPARE(permisos &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
+    // A workbook that the disk does not take (a file-size limit stands for a full disk): one
+    // Spanish line naming the output, none of libxlsxwriter's own, and no file left.
+    void hoja_que_no_cabe() {
+        QTemporaryDir aqui;
+        const QString entrada = aqui.filePath(QStringLiteral("grande.csv"));
+        QByteArray filas = "fuente;ruta;concentracion;velocidad;diametro;horas\r\n";
+        for (int i = 0; i < 20000; ++i)
+            filas += "Chimenea " + QByteArray::number(i) + ";mg/m3;" + QByteArray::number(i) +
+                     ";1;1;8760\r\n";
+        Escribe(entrada, filas);
+        const QString salida = aqui.filePath(QStringLiteral("informe.xlsx"));
+        Corrida corrida = Ejecuta({entrada, "--dat", dat_, "-o", salida, "-q"}, {},
+                                  QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$@\""));
+        QCOMPARE(corrida.estado, 2);
+        QCOMPARE(QString::fromUtf8(corrida.errores),
+                 "emisiones-lote: no se puede escribir «" + salida +
+                     "»: falla la escritura del archivo (¿queda espacio en el disco?)\n");
+        QCOMPARE(QDir(aqui.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"grande.csv"});
+    }
+#endif
+
+  private:
+    QTemporaryDir carpeta_;
+    QString dat_;
+};
+
+QTEST_GUILESS_MAIN(Prueba_Lote_Archivos)
+#include "prueba_lote_archivos.moc"
