@@ -235,8 +235,10 @@ frmValoresConversion* frmValoresConversion::Abre(QWidget* menu) {
 #ifdef Q_OS_WIN
         // Owned by the window it comes from, as a Windows dialog is: a window manager that
         // hands the keyboard only to the windows of the one that has it (Wine's under X) gives
-        // it to this one when it appears.
-        if (menu && menu->windowHandle()) {
+        // it to this one when it appears. Only on the screen: a window system without one
+        // (the tests' offscreen one) would not activate a window owned by a hidden one.
+        if (menu && menu->windowHandle() &&
+            QGuiApplication::platformName() == QLatin1String("windows")) {
             dialogo->winId();
             dialogo->windowHandle()->setTransientParent(menu->windowHandle());
         }
