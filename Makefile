@@ -6,7 +6,7 @@
 # What building and running the programs need: all that `make install` installs.
 PAQUETES_PROGRAMA := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins \
                      libgl-dev fonts-dejavu-core fonts-wine \
-                     pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev \
+                     pkg-config libcli11-dev libxlsxwriter-dev libzip-dev libexpat1-dev \
                      libxcb1-dev libfontconfig-dev qt6-translations-l10n
 # Besides, for the tests and the checks.
 PAQUETES := $(PAQUETES_PROGRAMA) \

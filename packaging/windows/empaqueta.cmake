@@ -44,8 +44,8 @@ endforeach()
 file(READ ${FUENTE}/LICENSE licencia)
 string(REPLACE "\n" "\r\n" licencia "${licencia}")
 file(WRITE ${carpeta}/licencias/LICENSE.txt "${licencia}")
-# emisiones-lote has libcsv, libxlsxwriter (with its minizip, tmpfileplus and md5) and zlib
-# built in, and uses CLI11: their notices.
+# emisiones-lote has libxlsxwriter (with its minizip, tmpfileplus and md5), libzip, expat and
+# zlib built in, and uses CLI11: their notices.
 if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
     file(GLOB avisos ${BIBLIOTECAS}/licencias/*-copyright)
     foreach(texto IN LISTS avisos)
@@ -53,8 +53,8 @@ if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
         configure_file(${texto} ${carpeta}/licencias/lote/${nombre}.txt COPYONLY)
     endforeach()
     set(aviso_lote "\r
-emisiones-lote.exe lleva dentro libcsv (LGPL 2.1 o posterior), libxlsxwriter (BSD, con las\r
-partes minizip, tmpfileplus y md5 que incluye) y zlib (licencia zlib), compiladas de los\r
+emisiones-lote.exe lleva dentro libxlsxwriter (BSD, con las partes minizip, tmpfileplus y md5\r
+que incluye), libzip (BSD), expat (MIT) y zlib (licencia zlib), compiladas de los\r
 paquetes fuente de Debian por el guion packaging/windows/bibliotecas-mingw.sh de las fuentes\r
 de Emisiones, y usa CLI11 (BSD): sus avisos están en la carpeta lote.\r
 ")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "lote/cabecera.h"
 #include "lote/calculo.h"
 #include "lote/celdas.h"
+#include "lote/hoja.h"
 #include "lote/salida.h"
 
 #ifdef _WIN32
@@ -224,26 +226,6 @@ void Revisa_Salida(const Opciones& opciones, const std::filesystem::path& dat) {
         throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) +
                             "» no es un archivo (sin -o, el informe va a la salida estándar)");
     }
-}
-
-// A workbook given as the input: its name, or its first bytes (a zip: .xlsx, .ods; an OLE
-// file: .xls).
-bool Es_Hoja_De_Calculo(const std::filesystem::path& ruta, std::string_view primeros) {
-    const std::string extension = Minusculas(Texto_Ruta(ruta.extension()));
-    for (std::string_view hoja : {".xlsx", ".xlsm", ".xls", ".ods"}) {
-        if (extension == hoja) return true;
-    }
-    return primeros.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
-           primeros.substr(0, 4) == "\xD0\xCF\x11\xE0";
-}
-
-// A workbook is not read: the user is told how to save its sheet as CSV.
-void Rechaza_Hoja_De_Calculo(const std::string& nombre) {
-    throw Error_Entrada(nombre +
-                        " es un libro de hoja de cálculo, no un CSV: guarde la hoja como CSV (en "
-                        "Excel, Archivo > Guardar como, tipo “CSV UTF-8 (delimitado por comas)”; "
-                        "en LibreOffice Calc, Archivo > Guardar como, tipo “Texto CSV”) y dé ese "
-                        "archivo");
 }
 
 // The first Tamano_Bloque bytes of the input, or all of it when it is shorter.
@@ -539,6 +521,95 @@ void Lee_Entrada(const Lee_Bytes& resto, std::string primero, bool completo,
     if (!inventario.Hay_Cabecera()) throw Error_Entrada("falta la cabecera");
 }
 
+// A workbook as the input: its file, or the bytes of standard input held whole (a zip archive
+// is read from its end). Its texts are UTF-8, and its number cells come with "." or with the
+// decimal mark --decimal gives (which numbers kept as text, "12,5", then also use).
+class Libro_Entrada {
+  public:
+    Libro_Entrada(const Opciones& opciones, Fuente& fuente, const Primer_Bloque& bloque)
+        : nombre_(fuente.Nombre()) {
+        lectura_.decimal = opciones.decimal.value_or('.');
+        if (opciones.entrada != "-") {
+            ruta_ = opciones.entrada;
+            return;
+        }
+        bytes_ = bloque.bytes;
+        if (bloque.completo) return;
+        std::string trozo(Tamano_Bloque, '\0');
+        while (std::size_t leidos = fuente.Lee(trozo.data(), trozo.size())) {
+            if (bytes_.size() + leidos > Limite_Por_Entrada_Estandar) {
+                throw Error_Libro("un libro por la entrada estándar pasa de " +
+                                  std::to_string(Limite_Por_Entrada_Estandar >> 20) +
+                                  " MB: dé el nombre de su archivo");
+            }
+            bytes_.append(trozo.data(), leidos);
+        }
+    }
+
+    // The first sheet's records into `receptor`, until `cancela` is set. What the receptor
+    // refuses (a header without the needed columns) names the file.
+    Libro_Leido Lee(const Receptor_Libro& receptor, const std::atomic<bool>* cancela = nullptr) {
+        Opciones_Libro lectura = lectura_;
+        lectura.cancela = cancela;
+        try {
+            return ruta_.empty() ? Lee_Libro_Bytes(bytes_, nombre_, receptor, lectura)
+                                 : Lee_Libro(ruta_, receptor, lectura);
+        } catch (const Error_Libro&) {
+            throw;
+        } catch (const Error_Entrada& fallo) {
+            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+        }
+    }
+
+    // The form of the input: the header found among the first rows as in a CSV, the rows above
+    // it its title lines; a CSV made of it takes a Spanish spreadsheet's form (";", UTF-8 with
+    // its mark, and a decimal comma that Ejecuta gives).
+    Forma_Entrada Forma() {
+        std::vector<Registro_Copia> primeros;
+        std::atomic<bool> basta{false};
+        const Libro_Leido leido = Lee(
+            [&](const Registro& registro) {
+                if (registro.fila <= Filas_Hasta_Cabecera) primeros.emplace_back(registro);
+                if (registro.fila >= Filas_Hasta_Cabecera) basta = true;
+            },
+            &basta);
+        if (primeros.empty()) {
+            throw Error_Entrada("la hoja «" + leido.hoja + "» de " + nombre_ +
+                                " está vacía: falta la cabecera");
+        }
+        std::vector<Registro> vistas;
+        vistas.reserve(primeros.size());
+        for (const auto& copia : primeros)
+            vistas.push_back(copia.Vista());
+        std::optional<Cabecera_Hallada> cabecera;
+        try {
+            cabecera = Busca_Cabecera(vistas);
+        } catch (const Error_Entrada& fallo) {
+            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+        }
+        Forma_Entrada forma;
+        forma.codificacion = Codificacion::Utf8;
+        forma.separador = ';';
+        forma.decimal = lectura_.decimal;
+        forma.fila_cabecera = primeros[cabecera->indice].Vista().fila;
+        forma.titulos.assign(primeros.begin(),
+                             primeros.begin() + static_cast<std::ptrdiff_t>(cabecera->indice));
+        return forma;
+    }
+
+  private:
+    // Standard input's bytes held whole are at most this.
+    static constexpr std::size_t Limite_Por_Entrada_Estandar = std::size_t{1} << 30;
+
+    std::filesystem::path ruta_;  // empty: bytes_
+    std::string bytes_;
+    std::string nombre_;
+    Opciones_Libro lectura_;
+};
+
+// The decimal mark of a CSV made of a workbook, as a Spanish spreadsheet writes it.
+constexpr char Decimal_Salida_Libro = ',';
+
 // Writes the output out and, into a file, puts it in its place.
 void Termina_Salida(std::unique_ptr<Escritor> escritor, Temporal* temporal,
                     const std::filesystem::path& salida) {
@@ -598,9 +669,6 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             opciones.dat ? *opciones.dat : directorio / Nombre_Ajustes;
         if (!a_salida_estandar) Revisa_Salida(opciones, ruta_dat);
         Fuente fuente(opciones.entrada);
-        if (opciones.entrada != "-" && Es_Hoja_De_Calculo(opciones.entrada, {})) {
-            Rechaza_Hoja_De_Calculo(fuente.Nombre());
-        }
         if (!a_salida_estandar) temporal.emplace(opciones.salida);
         Valores_Dat dat = Valores_Dat::Lee(ruta_dat);
 
@@ -608,9 +676,10 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
             return fuente.Lee(destino, tamano);
         };
         Primer_Bloque bloque = Lee_Primer_Bloque(bytes);
-        if (Es_Hoja_De_Calculo({}, bloque.bytes)) Rechaza_Hoja_De_Calculo(fuente.Nombre());
+        std::optional<Libro_Entrada> libro;
+        if (Es_Libro(opciones.entrada, bloque.bytes)) libro.emplace(opciones, fuente, bloque);
         // UTF-16 is read as UTF-8 from its first block on.
-        const std::optional<Codificacion> utf16 = Utf16_De(bloque.bytes);
+        const std::optional<Codificacion> utf16 = libro ? std::nullopt : Utf16_De(bloque.bytes);
         std::unique_ptr<Utf16_A_Utf8> de_utf16;
         if (utf16) {
             auto crudo = std::make_shared<std::string>(bloque.bytes.substr(2));
@@ -633,14 +702,16 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         }
         std::string_view primero = bloque.bytes;
         const Forma_Entrada entrada =
-            Reconoce_Entrada(primero, bloque.completo, utf16.value_or(Codificacion::Utf8), opciones,
-                             fuente.Nombre());
+            libro ? libro->Forma()
+                  : Reconoce_Entrada(primero, bloque.completo, utf16.value_or(Codificacion::Utf8),
+                                     opciones, fuente.Nombre());
         Avisa_Titulos(entrada, errores);
 
         Forma_Numeros forma;
         forma.decimal_entrada = entrada.decimal;
         forma.decimal_dudoso = entrada.decimal_dudoso;
-        forma.decimal_salida = opciones.decimal_salida.value_or(entrada.decimal);
+        forma.decimal_salida =
+            opciones.decimal_salida.value_or(libro ? Decimal_Salida_Libro : entrada.decimal);
         std::unique_ptr<Escritor> escritor =
             Abre_Escritor(opciones, entrada, forma.decimal_salida, dat,
                           temporal ? temporal->Ruta() : std::filesystem::path());
@@ -648,10 +719,18 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
 
         Inventario inventario(dat, opciones.calculo, forma, entrada.fila_cabecera, *escritor,
                               errores);
-        Progreso progreso(errores, fuente.Tamano(), !opciones.silencioso);
-        // The first block becomes the reader's buffer, without its byte-order mark.
-        bloque.bytes.erase(0, bloque.bytes.size() - primero.size());
-        Lee_Entrada(bytes, std::move(bloque.bytes), bloque.completo, entrada, inventario, progreso);
+        // A workbook's rows are counted without a share of its size.
+        Progreso progreso(errores, libro ? std::nullopt : fuente.Tamano(), !opciones.silencioso);
+        if (libro) {
+            libro->Lee([&](const Registro& registro) {
+                if (inventario.Recibe(registro)) progreso.Cuenta(inventario.Cuenta().filas, 0);
+            });
+        } else {
+            // The first block becomes the reader's buffer, without its byte-order mark.
+            bloque.bytes.erase(0, bloque.bytes.size() - primero.size());
+            Lee_Entrada(bytes, std::move(bloque.bytes), bloque.completo, entrada, inventario,
+                        progreso);
+        }
         progreso.Termina(inventario.Cuenta().filas);
 
         Termina_Salida(std::move(escritor), temporal ? &*temporal : nullptr, opciones.salida);

@@ -1,16 +1,17 @@
 #pragma once
 
-// emisiones-lote: a whole inventory at once. Reads a CSV with one row per stack and pollutant,
-// computes each row with the wizard's formulas and writes every input column followed by the
-// molar volume, the concentration in mg/m³, the mass in g, kg and t per year, the row's error
-// and its warning (and, with reference conditions, the flows and the concentrations at them),
-// as CSV or XLSX.
+// emisiones-lote: a whole inventory at once. Reads a CSV, or the first sheet of an .xlsx or .ods
+// workbook (hoja), with one row per stack and pollutant, computes each row with the wizard's
+// formulas and writes every input column followed by the molar volume, the concentration in
+// mg/m³, the mass in g, kg and t per year, the row's error and its warning (and, with reference
+// conditions, the flows and the concentrations at them), as CSV or XLSX.
 //
 // Data flow: the input's bytes stream through the reader's buffer (entrada), which hands out each
 // record's fields as views into it; each record becomes one output row (calculo, over the core
 // in calc/ and settings/) and goes straight to the writer (salida); nothing grows with the
 // number of rows. The first block also decides the encoding, the separator, the header (after
-// any title lines) and the decimal mark.
+// any title lines) and the decimal mark. A workbook's rows stream the same way out of its XML,
+// its header found among its first rows.
 
 #include <filesystem>
 #include <optional>

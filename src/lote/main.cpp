@@ -127,7 +127,8 @@ std::optional<double> O2_Aire(const std::string& texto) {
 
 // The arguments and options, in the order the help lists them, each into its text.
 void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
-    app.add_option("ENTRADA", argumentos.entrada, "El CSV de entrada («-»: la entrada estándar)")
+    app.add_option("ENTRADA", argumentos.entrada,
+                   "El CSV, .xlsx u .ods de entrada («-»: la entrada estándar)")
         ->required()
         ->type_name("");
     app.add_option("-o,--salida", argumentos.salida,

@@ -3,11 +3,11 @@
 # installs silently into a fresh Wine prefix, into "C:\José\Año\Emisiones"; the installed
 # emisiones-lote.exe, given the sample of the guide under "C:\José\Año\datos" by its Windows
 # name, writes exactly the bytes the Linux program writes (to a file there and to its standard
-# output), and a workbook there that openpyxl reads back with the same numbers. Then the same
-# digits on both systems: 120,000 rows of random diameters, concentrations and conditions on
-# both routes, computed by the installed program and by the Linux one, compared byte for byte.
-# Its Spanish messages show as such in a console (a terminal, which Wine makes one) and stay
-# UTF-8 when redirected.
+# output), and a workbook there that openpyxl reads back with the same numbers; the sample as
+# .xlsx and .ods there gives the same report. Then the same digits on both systems: 120,000 rows
+# of random diameters, concentrations and conditions on both routes, computed by the installed
+# program and by the Linux one, compared byte for byte. Its Spanish messages show as such in a
+# console (a terminal, which Wine makes one) and stay UTF-8 when redirected.
 #
 #   lote_windows.sh BUILD_FOLDER [LINUX_PROGRAM]
 #       BUILD_FOLDER: the folder of `make windows`, with the installer in it
@@ -93,6 +93,14 @@ for fila_csv, fila_hoja in zip(filas[1:], hoja[1:]):
 assert numeros >= 50, numeros
 print(f"lote_windows: {numeros} números de la hoja iguales a los del CSV")
 PY
+# Workbooks by their Windows names, in a folder whose name is not ASCII (opened by its wide name):
+# the same report as the sample's CSV.
+for libro in inventario.xlsx inventario.ods; do
+    cp "$FUENTE/tests/lote/datos/$libro" "$DATOS/$libro"
+    lote "C:\\José\\Año\\datos\\$libro" -o 'C:\José\Año\datos\de_libro.csv' </dev/null ||
+        e2e_falla "$libro falló: $(cat "$E2E_CARPETA/errores.txt")"
+    cmp "$ESPERADO" "$DATOS/de_libro.csv" || e2e_falla "el informe de $libro no es el de la muestra"
+done
 # The same digits: every power in the formulas is correctly rounded on both systems.
 "$PYTHON" - "$DATOS/azar.csv" <<'PY' || e2e_falla "no se pudo generar la entrada al azar"
 import random, sys

@@ -16,6 +16,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "calc/tablas.h"
+#include "corrida_lote.h"
 #include "entradas.h"
 #include "lote/columnas.h"
 #include "programa_temporal.h"
@@ -40,30 +41,6 @@ void Escribe(const QString& ruta, const QByteArray& bytes) {
     QFile archivo(ruta);
     QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
     archivo.write(bytes);
-}
-
-struct Corrida {
-    int estado = -1;
-    QByteArray salida;
-    QByteArray errores;
-};
-
-Corrida Ejecuta(const QStringList& argumentos, const QByteArray& entrada = {}) {
-    QProcess proceso;
-    proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
-    Corrida corrida;
-    if (!proceso.waitForStarted()) return corrida;
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    if (!proceso.waitForFinished(60000)) return corrida;
-    corrida.salida = proceso.readAllStandardOutput();
-    corrida.errores = proceso.readAllStandardError();
-#ifdef Q_OS_WIN
-    // Standard error is a text stream on Windows: its lines end in CR LF.
-    corrida.errores.replace("\r\n", "\n");
-#endif
-    if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
-    return corrida;
 }
 
 using Tabla = QList<QStringList>;

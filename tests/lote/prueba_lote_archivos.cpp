@@ -265,27 +265,30 @@ class Prueba_Lote_Archivos : public QObject {
         QCOMPARE(Lee(dat_), antes);
     }
 
-    // A workbook given as the input: how to save it as CSV, by its name or by its bytes.
+    // A workbook given as the input goes to the workbook reader, by its name or by its bytes;
+    // these are none that it can read (tests/lote/prueba_hoja.cpp has those).
     void hoja_de_calculo_como_entrada_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("xlsx") << "inventario.xlsx" << QByteArray("PK\x03\x04", 4);
-        QTest::newRow("ods con otro nombre") << "inventario.csv" << QByteArray("PK\x03\x04", 4);
-        QTest::newRow("xls") << "inventario.xls" << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::addColumn<QString>("motivo");
+        const QString danado = QStringLiteral("el archivo está dañado o cortado");
+        QTest::newRow("xlsx") << "inventario.xlsx" << QByteArray("PK\x03\x04", 4) << danado;
+        QTest::newRow("ods con otro nombre")
+            << "inventario.csv" << QByteArray("PK\x03\x04", 4) << danado;
+        QTest::newRow("xls") << "inventario.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+                             << "es un libro de Excel 97-2003 (.xls) o un libro con contraseña; "
+                                "guárdelo como .xlsx sin contraseña";
     }
     void hoja_de_calculo_como_entrada() {
         QFETCH(QString, nombre);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, motivo);
         const QString ruta = carpeta_.filePath(nombre);
         Escribe(ruta, bytes + QByteArray(100, '\0'));
         Corrida corrida = Ejecuta({ruta, "--dat", dat_});
         QCOMPARE(corrida.estado, 2);
         QCOMPARE(QString::fromUtf8(corrida.errores),
-                 "emisiones-lote: «" + ruta +
-                     "» es un libro de hoja de cálculo, no un CSV: guarde la hoja como CSV (en "
-                     "Excel, Archivo > Guardar como, tipo “CSV UTF-8 (delimitado por comas)”; "
-                     "en LibreOffice Calc, Archivo > Guardar como, tipo “Texto CSV”) y dé ese "
-                     "archivo\n");
+                 "emisiones-lote: no se puede leer «" + ruta + "»: " + motivo + "\n");
     }
 
 #ifndef Q_OS_WIN
