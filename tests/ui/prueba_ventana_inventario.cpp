@@ -27,6 +27,7 @@
 #include "app/inventario.h"
 #include "archivos/texto1252.h"
 #include "calc/formulas.h"
+#include "settings/volumen.h"
 #include "ui/comun/caja_texto.h"
 #include "ui/inventario/frmInventario.h"
 #include "ui/inventario/modelo.h"

@@ -172,7 +172,10 @@ Modelo_Inventario::Modelo_Inventario(Columnas_Documento columnas, Forma forma,
       forma_(std::move(forma)),
       fila_cabecera_(fila_cabecera),
       ajustes_(std::move(ajustes)),
-      decimal_local_(Formato_Actual().decimal) {
+      // The locale's mark beside the digits 0 to 9, which the results are written in; the point
+      // where the locale writes digits of its own.
+      decimal_local_(Formato_Actual().cifras_latinas ? Formato_Actual().decimal
+                                                     : std::string(".")) {
     calculador_.emplace(columnas_, forma_, ajustes_);
 }
 
