@@ -171,6 +171,12 @@ class Prueba_Inventario : public QObject {
                             "diametro=1,2", "horas=6000", "temperatura=423,15", "presion=0,95"},
                      QStringLiteral("36,5501202094737"), QStringLiteral("191,517837968304"),
                      QStringLiteral("58482412,2205201"), QStringLiteral("58,4824122205201"));
+        // The boxes' rule: the point is a decimal point in every region, the group mark never.
+        prueba::Fila("con punto en una región de coma", QStringLiteral(","),
+                     Celdas{"ruta=ppm", "concentracion=250", "gas=CO", "velocidad=12.5",
+                            "diametro=1.2", "horas=6000", "temperatura=423.15", "presion=0.95"},
+                     QStringLiteral("36,5501202094737"), QStringLiteral("191,517837968304"),
+                     QStringLiteral("58482412,2205201"), QStringLiteral("58,4824122205201"));
         prueba::Fila("grados Celsius, con coma", QStringLiteral(","),
                      Celdas{"ruta=ppm", "concentracion=40", "gas=CO2", "velocidad=12,5",
                             "diametro=1,2", "horas=6000", "temperatura_c=150", "presion=0,95"},
@@ -195,9 +201,10 @@ class Prueba_Inventario : public QObject {
         QTEST(Celda(modelo, 0, "concentracion_mg_m3"), "mg");
         QTEST(Celda(modelo, 0, "masa_g_año"), "gramos");
         QTEST(Celda(modelo, 0, "masa_t_año"), "toneladas");
-        // What was typed is shown as typed.
+        // What was typed is shown as typed, its numbers in the region's decimal mark.
         for (const QString& tecleada : celdas) {
-            QCOMPARE(Celda(modelo, 0, tecleada.section(u'=', 0, 0)), tecleada.section(u'=', 1));
+            QCOMPARE(Celda(modelo, 0, tecleada.section(u'=', 0, 0)),
+                     tecleada.section(u'=', 1).replace(u'.', decimal.front()));
         }
         QCOMPARE(modelo.Total().calculadas, std::size_t(1));
     }
