@@ -53,10 +53,11 @@ if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
         configure_file(${texto} ${carpeta}/licencias/lote/${nombre}.txt COPYONLY)
     endforeach()
     set(aviso_lote "\r
-emisiones-lote.exe lleva dentro libxlsxwriter (BSD, con las partes minizip, tmpfileplus y md5\r
-que incluye), libzip (BSD), expat (MIT) y zlib (licencia zlib), compiladas de los\r
-paquetes fuente de Debian por el guion packaging/windows/bibliotecas-mingw.sh de las fuentes\r
-de Emisiones, y usa CLI11 (BSD): sus avisos están en la carpeta lote.\r
+emisiones-lote.exe y emisiones-inventario.dll (la ventana del inventario) llevan dentro\r
+libxlsxwriter (BSD, con las partes minizip, tmpfileplus y md5 que incluye), libzip (BSD), expat\r
+(MIT) y zlib (licencia zlib), compiladas de los paquetes fuente de Debian por el guion\r
+packaging/windows/bibliotecas-mingw.sh de las fuentes de Emisiones; emisiones-lote.exe usa\r
+además CLI11 (BSD): sus avisos están en la carpeta lote.\r
 ")
 endif()
 string(REGEX MATCH "6\\.[0-9]+\\.[0-9]+[^-]*-[0-9]+" qt_version "${QT}")

@@ -1,7 +1,8 @@
 ; The per-user installer of Emisiones. The program writes its settings file and its log beside
 ; itself, so it goes in a folder its user can write, %LOCALAPPDATA%\Programs\Emisiones, never
 ; under Program Files, and needs no administrator. It opens on a welcome page and shows the
-; program's licence (GPL 3 or later) before the folder. A Start-menu entry "Emisiones"; an
+; program's licence (GPL 3 or later) before the folder. Start-menu entries "Emisiones" and
+; "Emisiones — Inventario"; an
 ; uninstaller that keeps the saved settings ("dat") and the log ("bitades.log") unless the user
 ; asks (or gives /BORRARDATOS), and then leaves no folder behind; a reinstall keeps a saved
 ; "dat". /S installs or uninstalls silently.
@@ -65,6 +66,22 @@ Section
     WriteRegDWORD HKCU "${CLAVE_DESINSTALAR}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegDWORD HKCU "${CLAVE_DESINSTALAR}" "EstimatedSize" $0
+SectionEnd
+
+; The inventory window: a Start-menu entry of its own, the same program with --inventario (a file
+; dropped on the entry is given after it, and the window opens it).
+Section "-Inventario"
+    SetShellVarContext current
+    CreateShortcut "$SMPROGRAMS\Emisiones — Inventario.lnk" "$INSTDIR\emisiones.exe" "--inventario" \
+        "$INSTDIR\emisiones.exe" 0 SW_SHOWNORMAL "" "Inventario de emisiones"
+SectionEnd
+
+; Before the uninstall proper, which removes the folder once it is empty: the entry and the
+; window's memory of the last folder, which is the program's and not the user's.
+Section "un.Inventario"
+    SetShellVarContext current
+    Delete "$SMPROGRAMS\Emisiones — Inventario.lnk"
+    Delete "$INSTDIR\ultima_carpeta.txt"
 SectionEnd
 
 Section "Uninstall"

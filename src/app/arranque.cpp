@@ -22,6 +22,7 @@
 #endif
 
 #include "app/formato_local.h"
+#include "app/inventario.h"
 #include "archivos/bitacora.h"
 #include "archivos/programa.h"
 #include "calc/formulas.h"
@@ -218,7 +219,13 @@ int Main(int& argc, char** argv) {
 
     fuentes.Espera();
     comun::Registra_Fuentes();
+    const Argumentos argumentos = Lee_Argumentos(QCoreApplication::arguments());
+    if (argumentos.inventario) {
+        const auto inventario = Muestra_Inventario(argumentos);
+        return inventario ? QApplication::exec() : 1;
+    }
     frmMenu menu;
+    Enlaza_Inventario(menu);
     menu.show();
     if (!carpeta) Avisa_Sin_Carpeta(menu);
     return QApplication::exec();

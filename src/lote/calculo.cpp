@@ -75,20 +75,6 @@ std::string Unidades_De(Magnitud magnitud) {
     return Lista(nombres);
 }
 
-// The gas of the table that a cell names: its name exactly (the usual case, and the fast one),
-// else its name or an alias in any case, with or without accents, "₂" for "2".
-const Gas* Gas_De_Texto(std::string_view texto) {
-    if (const Gas* exacto = Gas_De_Nombre(texto)) return exacto;
-    const std::string clave = Clave_Nombre(texto);
-    for (const Gas& gas : Gases) {
-        if (Clave_Nombre(gas.nombre) == clave) return &gas;
-        for (std::string_view alias : gas.alias) {
-            if (!alias.empty() && Clave_Nombre(alias) == clave) return &gas;
-        }
-    }
-    return nullptr;
-}
-
 // The gases the batch program knows, for the messages: "SO2, NOx, … o CH4".
 std::string Nombres_De_Gases() {
     std::string lista;
@@ -366,6 +352,20 @@ std::string Texto_Con(double numero, char decimal) {
 }
 
 }  // namespace
+
+// The gas of the table that a cell names: its name exactly (the usual case, and the fast one),
+// else its name or an alias in any case, with or without accents, "₂" for "2".
+const Gas* Gas_De_Texto(std::string_view texto) {
+    if (const Gas* exacto = Gas_De_Nombre(texto)) return exacto;
+    const std::string clave = Clave_Nombre(texto);
+    for (const Gas& gas : Gases) {
+        if (Clave_Nombre(gas.nombre) == clave) return &gas;
+        for (std::string_view alias : gas.alias) {
+            if (!alias.empty() && Clave_Nombre(alias) == clave) return &gas;
+        }
+    }
+    return nullptr;
+}
 
 std::string_view Nombre_Columna(Columna columna) {
     if (static_cast<std::size_t>(columna) >= Columnas_Leidas) return "";
