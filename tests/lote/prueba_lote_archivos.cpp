@@ -387,6 +387,17 @@ class Prueba_Lote_Archivos : public QObject {
                  QStringList({"2", ""}));
     }
 
+    // --ignorar-columna takes one name, as the guide says ("una vez por columna"): the input
+    // may follow it.
+    void ignorar_columna_antes_de_la_entrada() {
+        Corrida corrida = Ejecuta({"--ignorar-columna", "Caudal (m3/h)", "-", "--dat", dat_},
+                                  "fuente;ruta;concentracion;velocidad;diametro;horas;"
+                                  "Caudal (m3/h)\r\nx;mg/m3;1;1;1;1;2\r\n");
+        QEXPECT_FAIL("", "the input is taken for a second column to ignore", Abort);
+        QCOMPARE(QStringList({QString::number(corrida.estado), QString::fromUtf8(corrida.errores)}),
+                 QStringList({"0", ""}));
+    }
+
     // A Windows-1252 export whose first megabyte is plain ASCII: its later accented names are
     // Windows-1252 too, and their rows compute.
     void windows_1252_tras_el_primer_mega() {
