@@ -332,6 +332,9 @@ class Prueba_Lote_Archivos : public QObject {
         QTest::newRow("formula sin valor guardado")
             << "formula_sin_valor.xlsx" << QStringList()
             << QStringList{"estado=1", "masa_g_año=", "error~temperatura_c"};
+        QTest::newRow("hoja oculta antes de la primera pestaña")
+            << "hoja_oculta.xlsx" << QStringList()
+            << QStringList{"estado=0", "masa_g_año=64792313,6813806"};
     }
     void libros_de_oficina() {
         QFETCH(QString, libro);
@@ -367,6 +370,8 @@ class Prueba_Lote_Archivos : public QObject {
         QEXPECT_FAIL("formula sin valor guardado",
                      "a formula without a saved value is an empty cell: the «dat»'s temperature",
                      Abort);
+        QEXPECT_FAIL("hoja oculta antes de la primera pestaña",
+                     "the first sheet is read, hidden or not", Abort);
         QCOMPARE(obtenidas, esperadas);
     }
 

@@ -14,6 +14,8 @@ right figures are worked by hand in tests/lote/prueba_lote_archivos.cpp:
   the sheet shows as 14 %, 8 % and 3 % and keeps as 0.14, 0.08 and 0.03.
 - formula_sin_valor.xlsx: the stack's temperature as a formula that openpyxl saves without a
   computed value.
+- hoja_oculta.xlsx: a hidden sheet of lists (a template's drop-down values) before the
+  inventory, which is the first tab the clerk sees.
 """
 
 import os
@@ -81,3 +83,15 @@ xlsx("porcentajes.xlsx",
 xlsx("formula_sin_valor.xlsx",
      [BASICAS + ["temperatura_c", "presion"], FILA + ["=100+50", 0.95]])
 ods_porcentajes()
+
+oculta = openpyxl.Workbook()
+listas = oculta.active
+listas.title = "Listas"
+listas.append(["SO2"])
+listas.append(["NOx"])
+listas.sheet_state = "hidden"
+inventario = oculta.create_sheet("Inventario")
+inventario.append(BASICAS)
+inventario.append(FILA)
+oculta.active = 1
+oculta.save(os.path.join(datos, "hoja_oculta.xlsx"))
