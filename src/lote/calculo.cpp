@@ -1,7 +1,6 @@
 #include "lote/calculo.h"
 
 #include <cmath>
-#include <fstream>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -573,14 +572,10 @@ Valores_Dat Valores_Dat::Lee(const std::filesystem::path& ruta) {
     Valores_Dat dat;
     dat.ruta = ruta;
     std::string nombre = Entre_Comillas(Texto_Ruta(ruta));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(ruta, error)) {
-        throw Error_Entrada("no se encuentra el archivo de ajustes " + nombre);
-    }
-    if (!std::ifstream(ruta, std::ios::binary).is_open()) {
+    if (const auto fallo = Lee_Ajustes(ruta, dat.textos)) {
+        if (fallo->ausente) throw Error_Entrada("no se encuentra el archivo de ajustes " + nombre);
         throw Error_Entrada("no se puede leer el archivo de ajustes " + nombre);
     }
-    Lee_Valores_Gases(ruta, dat.textos);
     auto R = Numero_Dat(dat.textos[0]);
     auto n = Numero_Dat(dat.textos[1]);
     if (!R || !(*R > 0)) {

@@ -6,7 +6,8 @@
 # output), and a workbook there that openpyxl reads back with the same numbers; the sample as
 # .xlsx and .ods there gives the same report. Then the same digits on both systems: 120,000 rows
 # of random diameters, concentrations and conditions on both routes, computed by the installed
-# program and by the Linux one, compared byte for byte.
+# program and by the Linux one, compared byte for byte. Its Spanish messages show as such in a
+# console (a terminal, which Wine makes one) and stay UTF-8 when redirected.
 #
 #   lote_windows.sh BUILD_FOLDER [LINUX_PROGRAM]
 #       BUILD_FOLDER: the folder of `make windows`, with the installer in it
@@ -15,6 +16,7 @@
 source "$(dirname "$0")/comun.sh"
 
 e2e_wine
+e2e_necesita script
 # Debian's Python, which has python3-openpyxl, before any other on the PATH.
 PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || PYTHON=python3
@@ -125,4 +127,12 @@ lote 'C:\José\Año\datos\azar.csv' -q </dev/null >"$E2E_CARPETA/azar-windows.cs
 cmp "$E2E_CARPETA/azar-linux.csv" "$E2E_CARPETA/azar-windows.csv" ||
     e2e_falla "120 000 filas al azar: las cifras de Windows no son las de Linux"
 echo "lote_windows: 120 000 filas al azar, los mismos bytes en Linux y en Windows"
+# A message about a file that is not there, to a console and to a pipe.
+mensaje="no se puede leer «C:\José\Año\datos\falta.csv»"
+consola=$(script -qefc "'$WINE' 'C:\José\Año\Emisiones\emisiones-lote.exe' 'C:\José\Año\datos\falta.csv'" \
+    /dev/null </dev/null 2>>"$E2E_CARPETA/errores.txt")
+grep -qF "$mensaje" <<<"$consola" || e2e_falla "el mensaje en la consola no se lee: $(od -c <<<"$consola" | head)"
+tubo=$("$WINE" 'C:\José\Año\Emisiones\emisiones-lote.exe' 'C:\José\Año\datos\falta.csv' \
+    2>&1 >/dev/null </dev/null | cat)
+grep -qF "$mensaje" <<<"$tubo" || e2e_falla "el mensaje redirigido no es UTF-8: $(od -c <<<"$tubo" | head)"
 echo "lote_windows: bien"

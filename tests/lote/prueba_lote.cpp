@@ -20,6 +20,7 @@
 #include "entradas.h"
 #include "lote/columnas.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 
 namespace {
 
