@@ -232,20 +232,33 @@ std::optional<double> Numero_Dat(const std::string& texto) {
     }
 }
 
-// The name and the unit of a header: a unit in brackets, or after a last "en" when what
-// follows is a unit of the table ("Temperatura en °C").
+// The column a reduced header name is, by its name or a synonym.
+std::optional<Columna> Columna_De_Nombre(std::string_view nombre);
+
+// The name and the unit of a header: a unit in brackets, or after a last "en", a comma or a
+// slash when what follows is a unit of the table ("Temperatura en °C", "Temperatura, °C",
+// "Temperatura/°C"); a name that is a column's as it stands ("Horas/año") keeps its slash.
 Nombre_Cabecera Separa_Cabecera(std::string_view texto) {
     Nombre_Cabecera cabecera = Normaliza_Cabecera(texto);
-    if (cabecera.con_unidad) return cabecera;
-    const std::size_t en = cabecera.nombre.rfind("_en_");
-    if (en == std::string::npos) return cabecera;
-    const std::string unidad = Clave_Unidad(std::string_view(cabecera.nombre).substr(en + 4));
-    for (const Unidad& fila : Unidades) {
-        if (Unidad_De_Clave(unidad, fila.magnitud)) {
+    if (cabecera.con_unidad || Columna_De_Nombre(cabecera.nombre)) return cabecera;
+    struct Corte {
+        std::string_view marca;
+        bool ultimo;
+    };
+    for (const Corte corte : {Corte{"_en_", true}, Corte{",", false}, Corte{"/", false}}) {
+        const std::size_t en =
+            corte.ultimo ? cabecera.nombre.rfind(corte.marca) : cabecera.nombre.find(corte.marca);
+        if (en == std::string::npos) continue;
+        const std::string unidad =
+            Clave_Unidad(std::string_view(cabecera.nombre).substr(en + corte.marca.size()));
+        for (const Unidad& fila : Unidades) {
+            if (!Unidad_De_Clave(unidad, fila.magnitud)) continue;
             cabecera.unidad = unidad;
             cabecera.con_unidad = true;
             cabecera.nombre.resize(en);
-            break;
+            while (!cabecera.nombre.empty() && cabecera.nombre.back() == '_')
+                cabecera.nombre.pop_back();
+            return cabecera;
         }
     }
     return cabecera;
@@ -275,10 +288,15 @@ std::string_view Primera_Palabra(std::string_view nombre) {
     return nombre.substr(0, nombre.find('_'));
 }
 
-// True when the name is the word or begins with it as a word of its own.
+// True when the name is the word or begins with it as a word of its own: what follows it is
+// not a letter or a digit ("temperatura_ambiente", "temp,_c", "t(k)").
 bool Empieza_Por(std::string_view nombre, std::string_view palabra) {
-    return !palabra.empty() && nombre.substr(0, palabra.size()) == palabra &&
-           (nombre.size() == palabra.size() || nombre[palabra.size()] == '_');
+    if (palabra.empty() || nombre.substr(0, palabra.size()) != palabra) return false;
+    if (nombre.size() == palabra.size()) return true;
+    const auto sigue = static_cast<unsigned char>(nombre[palabra.size()]);
+    const bool letra_o_cifra =
+        (sigue >= 'a' && sigue <= 'z') || (sigue >= '0' && sigue <= '9') || sigue >= 0x80;
+    return !letra_o_cifra;
 }
 
 // For a header that is not read: the columns of numbers it looks like (its reduced name begins
@@ -414,7 +432,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
     std::vector<bool> ignorada_usada(ignoradas.size(), false);
     std::vector<std::string_view> no_leidas;
     for (std::size_t i = 0; i < cabecera.size(); ++i) {
-        const std::string_view texto = Recorta(cabecera[i]);
+        const std::string_view texto = Recorta_Cabecera(cabecera[i]);
         Columna columna = Columna::Ninguna;
         bool con_unidad = false;
         bool ignorada = false;

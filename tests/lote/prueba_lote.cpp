@@ -804,35 +804,49 @@ class Prueba_Lote : public QObject {
     }
 
     // Headers for the stack's conditions as spreadsheets write them: a line break typed in the
-    // cell (Alt+Intro), a non-breaking space, an abbreviation with a full stop, «ª», a comma or
-    // a note's call before the unit. The column is read (the numbers of the stack at 150 °C and
-    // 0,95 atm) or the run stops (state 2); never copied while the row takes the «dat»'s 25 °C.
+    // cell (Alt+Intro), a non-breaking space, an abbreviation with a full stop, «ª», a comma, a
+    // slash or a note's call before the unit. The column is read (state 0 and the numbers of the
+    // stack at 150 °C and 0,95 atm), or, where another word follows the name, the run stops
+    // (state 2) naming the header; never copied while the row takes the «dat»'s 25 °C.
     void cabeceras_de_condiciones_con_signos_data() {
         QTest::addColumn<QString>("cabecera");
-        QTest::addColumn<QString>("fila");
+        QTest::addColumn<int>("estado");
         const QString basicas = "ruta;concentracion;gas;velocidad;diametro;horas;";
         const QString temperatura = basicas + "%1;presion";
-        const QString valores = "ppm;100;SO2;10;1;8760;150;0,95";
         QTest::newRow("salto de linea en la celda")
-            << temperatura.arg("\"Temperatura\n(°C)\"") << valores;
-        QTest::newRow("CR LF en la celda") << temperatura.arg("\"Temperatura\r\n(°C)\"") << valores;
-        QTest::newRow("espacio duro") << temperatura.arg("Temperatura\u00A0(°C)") << valores;
-        QTest::newRow("Temp. con punto") << temperatura.arg("Temp. (°C)") << valores;
-        QTest::newRow("Tª") << temperatura.arg("Tª (°C)") << valores;
-        QTest::newRow("coma antes de la unidad") << temperatura.arg("Temperatura, °C") << valores;
-        QTest::newRow("llamada de nota") << temperatura.arg("Temperatura(1) (°C)") << valores;
-        QTest::newRow("Pres. con punto") << basicas + "temperatura_c;Pres. (atm)" << valores;
+            << temperatura.arg("\"Temperatura\n(°C)\"") << 0;
+        QTest::newRow("CR LF en la celda") << temperatura.arg("\"Temperatura\r\n(°C)\"") << 0;
+        QTest::newRow("espacio duro") << temperatura.arg("Temperatura\u00A0(°C)") << 0;
+        QTest::newRow("espacio fino, tabulador y espacio duro al final")
+            << temperatura.arg("Temperatura\u202F\t(°C)\u00A0") << 0;
+        QTest::newRow("Temp. con punto") << temperatura.arg("Temp. (°C)") << 0;
+        QTest::newRow("Tª") << temperatura.arg("Tª (°C)") << 0;
+        QTest::newRow("coma antes de la unidad") << temperatura.arg("Temperatura, °C") << 0;
+        QTest::newRow("barra antes de la unidad") << temperatura.arg("Temperatura / °C") << 0;
+        QTest::newRow("llamada de nota") << temperatura.arg("Temperatura(1) (°C)") << 0;
+        QTest::newRow("llamada volada") << temperatura.arg("Temperatura¹ (°C)") << 0;
+        QTest::newRow("Pres. con punto") << basicas + "temperatura_c;Pres. (atm)" << 0;
+        QTest::newRow("P. con punto") << basicas + "temperatura_c;P. (atm)" << 0;
+        QTest::newRow("coma y otra palabra") << temperatura.arg("Temperatura, media") << 2;
+        QTest::newRow("barra y otra palabra") << temperatura.arg("Temp/gas") << 2;
+        QTest::newRow("unidad de otra columna tras la coma")
+            << temperatura.arg("Temperatura, atm") << 2;
     }
     void cabeceras_de_condiciones_con_signos() {
         QFETCH(QString, cabecera);
-        QFETCH(QString, fila);
-        Corrida corrida =
-            Ejecuta({"-", "--dat", dat_, "-q"}, (cabecera + "\r\n" + fila + "\r\n").toUtf8());
+        QFETCH(int, estado);
+        Corrida corrida = Ejecuta({"-", "--dat", dat_, "-q"},
+                                  (cabecera + "\r\nppm;100;SO2;10;1;8760;150;0,95\r\n").toUtf8());
+        const QString errores = QString::fromUtf8(corrida.errores);
         const QString masa = Por_Nombre(corrida.salida).value(0).value("masa_g_año");
-        QEXPECT_FAIL("", "the header is copied as not read and the row computed without it", Abort);
-        QVERIFY2(corrida.estado == 2 || (corrida.estado == 0 && masa == "43369814,2689316"),
-                 qPrintable(QString::number(corrida.estado) + " " + masa + " " +
-                            QString::fromUtf8(corrida.errores)));
+        QVERIFY2(corrida.estado == estado,
+                 qPrintable(QString::number(corrida.estado) + " " + masa + " " + errores));
+        if (estado == 0) {
+            QCOMPARE(masa, "43369814,2689316");
+        } else {
+            const QString nombre = cabecera.section(';', 6, 6);
+            QVERIFY2(errores.contains("«" + nombre + "»"), qPrintable(errores));
+        }
     }
 
     // Gases by any of their names, and the batch program's gases beyond the wizard's.
