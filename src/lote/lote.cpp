@@ -208,6 +208,15 @@ bool A_Salida_Estandar(const Opciones& opciones) {
 // of the finished report would replace by a regular file ("-o /dev/null" run as root would
 // remove the device).
 void Revisa_Salida(const Opciones& opciones, const std::filesystem::path& dat) {
+    // A workbook's name other than .xlsx would get a CSV that its spreadsheet cannot open.
+    static constexpr std::array<std::string_view, 10> Otros_Libros = {
+        ".xls", ".xlsm", ".xlsb", ".xltx", ".xltm", ".xlt", ".ods", ".ots", ".fods", ".numbers"};
+    const std::string extension = Minusculas(Texto_Ruta(opciones.salida.extension()));
+    if (std::find(Otros_Libros.begin(), Otros_Libros.end(), extension) != Otros_Libros.end()) {
+        throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) +
+                            "» tiene nombre de un libro que el programa no escribe: el informe "
+                            "se escribe como CSV (.csv o .txt) o como libro de Excel (.xlsx)");
+    }
     std::error_code error;
     if (opciones.entrada != "-" &&
         std::filesystem::equivalent(opciones.entrada, opciones.salida, error)) {
@@ -520,7 +529,7 @@ class Inventario {
 class Libro_Entrada {
   public:
     Libro_Entrada(const Opciones& opciones, Fuente& fuente, const Primer_Bloque& bloque)
-        : nombre_(fuente.Nombre()) {
+        : nombre_(fuente.Nombre()), calculo_(opciones.calculo) {
         lectura_.decimal = opciones.decimal.value_or('.');
         if (opciones.entrada != "-") {
             ruta_ = opciones.entrada;
@@ -579,7 +588,7 @@ class Libro_Entrada {
             vistas.push_back(copia.Vista());
         std::optional<Cabecera_Hallada> cabecera;
         try {
-            cabecera = Busca_Cabecera(vistas);
+            cabecera = Busca_Cabecera(vistas, calculo_);
         } catch (const Error_Entrada& fallo) {
             throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
         }
@@ -601,6 +610,7 @@ class Libro_Entrada {
     std::string bytes_;
     std::string nombre_;
     Opciones_Libro lectura_;
+    Opciones_Calculo calculo_;  // the header is found as the run reads it
 };
 
 // The decimal mark of a CSV made of a workbook, as a Spanish spreadsheet writes it.

@@ -356,10 +356,6 @@ class Prueba_Lote_Archivos : public QObject {
                 esperada[corte] == u'~' && valor.contains(esperada.mid(corte + 1));
             obtenidas << (contiene ? esperada : nombre + "=" + valor);
         }
-        QEXPECT_FAIL("--ignorar-columna en un libro",
-                     "the header of a workbook is looked for without the run's options", Abort);
-        QEXPECT_FAIL("--referencia en un libro con columnas de O2",
-                     "the header of a workbook is looked for without the run's options", Abort);
         QEXPECT_FAIL("horas como el texto 8.760",
                      "a text cell of a workbook is read with the decimal point, without doubt",
                      Abort);
@@ -387,7 +383,6 @@ class Prueba_Lote_Archivos : public QObject {
         const QString salida = carpeta_.filePath(nombre);
         QFile::remove(salida);
         Corrida corrida = Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "-o", salida});
-        QEXPECT_FAIL("", "a CSV is written under the workbook's name, with state 0", Abort);
         QCOMPARE(QStringList({QString::number(corrida.estado), QFile::exists(salida) ? "hay" : ""}),
                  QStringList({"2", ""}));
     }
@@ -398,7 +393,6 @@ class Prueba_Lote_Archivos : public QObject {
         Corrida corrida = Ejecuta({"--ignorar-columna", "Caudal (m3/h)", "-", "--dat", dat_},
                                   "fuente;ruta;concentracion;velocidad;diametro;horas;"
                                   "Caudal (m3/h)\r\nx;mg/m3;1;1;1;1;2\r\n");
-        QEXPECT_FAIL("", "the input is taken for a second column to ignore", Abort);
         QCOMPARE(QStringList({QString::number(corrida.estado), QString::fromUtf8(corrida.errores)}),
                  QStringList({"0", ""}));
     }
