@@ -1,7 +1,7 @@
-// The first sheet of an Office Open XML workbook: the package's relationships lead to the
-// workbook part, its first <sheet> and the workbook's relationships to that sheet's part and to
-// the shared strings; the sheet's <row> and <c> elements are then read as they inflate. Names
-// are compared by their local part, so that both the transitional and the strict namespaces
+// The first visible sheet of an Office Open XML workbook: the package's relationships lead to the
+// workbook part, its first <sheet> not hidden and the workbook's relationships to that sheet's part
+// and to the shared strings; the sheet's <row> and <c> elements are then read as they inflate.
+// Names are compared by their local part, so that both the transitional and the strict namespaces
 // are read.
 
 #include <algorithm>
@@ -171,17 +171,22 @@ std::vector<Relaciones::Relacion> Relaciones_De(Archivo& archivo, std::string_vi
     return std::move(relaciones.lista);
 }
 
-// The first sheet of the workbook part: its name and relationship id.
+// The first sheet of the workbook part that the clerk sees (a template's hidden sheet of lists
+// may come before it): its name and relationship id. `hay_hojas` even when all are hidden.
 class Lista_Hojas : public Lector_Xml {
   public:
     using Lector_Xml::Lector_Xml;
 
     std::optional<std::string> nombre;
     std::string id;
+    bool hay_hojas = false;
 
   protected:
     void Abre(Nombre_Xml elemento, const XML_Char** atributos) override {
         if (elemento.local != "sheet") return;
+        hay_hojas = true;
+        const std::string_view estado = Atributo(atributos, {}, "state").value_or("visible");
+        if (estado == "hidden" || estado == "veryHidden") return;
         nombre = std::string(Atributo(atributos, {}, "name").value_or(""));
         id = std::string(Id_Relacion(atributos).value_or(""));
         Para();
@@ -390,7 +395,10 @@ Leido Lee_Xlsx(Archivo& archivo, Filas& filas) {
     if (!miembro_libro) archivo.Falla("le falta su parte «" + libro + "»");
     Lista_Hojas hojas(archivo);
     hojas.Lee(*miembro_libro, libro, Limite_Parte);
-    if (!hojas.nombre) archivo.Falla("el libro no tiene hojas");
+    if (!hojas.nombre) {
+        archivo.Falla(hojas.hay_hojas ? "todas sus hojas están ocultas"
+                                      : "el libro no tiene hojas");
+    }
 
     std::string parte_hoja;
     std::string parte_textos;

@@ -562,7 +562,7 @@ class Libro_Entrada {
         } catch (const Error_Libro&) {
             throw;
         } catch (const Error_Entrada& fallo) {
-            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+            throw Error_Entrada(De_La_Hoja() + fallo.what());
         }
     }
 
@@ -578,6 +578,7 @@ class Libro_Entrada {
                 if (registro.fila >= Filas_Hasta_Cabecera) basta = true;
             },
             &basta);
+        hoja_ = leido.hoja;
         if (primeros.empty()) {
             throw Error_Entrada("la hoja «" + leido.hoja + "» de " + nombre_ +
                                 " está vacía: falta la cabecera");
@@ -590,7 +591,7 @@ class Libro_Entrada {
         try {
             cabecera = Busca_Cabecera(vistas, calculo_);
         } catch (const Error_Entrada& fallo) {
-            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+            throw Error_Entrada(De_La_Hoja() + fallo.what());
         }
         Forma_Entrada forma;
         forma.codificacion = Codificacion::Utf8;
@@ -603,6 +604,12 @@ class Libro_Entrada {
     }
 
   private:
+    // The start of a message about the sheet read: its name, once known.
+    std::string De_La_Hoja() const {
+        if (hoja_.empty()) return "primera hoja de " + nombre_ + ": ";
+        return "la hoja «" + hoja_ + "» de " + nombre_ + ": ";
+    }
+
     // Standard input's bytes held whole are at most this.
     static constexpr std::size_t Limite_Por_Entrada_Estandar = std::size_t{1} << 30;
 
@@ -611,6 +618,7 @@ class Libro_Entrada {
     std::string nombre_;
     Opciones_Libro lectura_;
     Opciones_Calculo calculo_;  // the header is found as the run reads it
+    std::string hoja_;          // the sheet read, its first visible one
 };
 
 // The decimal mark of a CSV made of a workbook, as a Spanish spreadsheet writes it.

@@ -74,15 +74,20 @@ inline std::string Xlsx(
 }
 
 // The least .ods around the contents of <office:spreadsheet>.
-inline std::string Ods(const std::string& hoja) {
+// `estilos`: the automatic styles before the body (<style:style> elements).
+inline std::string Ods(const std::string& hoja, const std::string& estilos = {}) {
     return Zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                 {"content.xml",
                  "<office:document-content "
                  "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
                  "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-                 "<office:spreadsheet>" +
-                     hoja + "</office:spreadsheet></office:body></office:document-content>"}});
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">" +
+                     (estilos.empty()
+                          ? std::string()
+                          : "<office:automatic-styles>" + estilos + "</office:automatic-styles>") +
+                     "<office:body><office:spreadsheet>" + hoja +
+                     "</office:spreadsheet></office:body></office:document-content>"}});
 }
 
 }  // namespace libros

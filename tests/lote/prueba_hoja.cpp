@@ -48,8 +48,8 @@ QByteArray Xlsx(const std::string& datos, const std::string& textos = {},
     return Bytes(libros::Xlsx(datos, textos, hojas));
 }
 
-QByteArray Ods(const std::string& hoja) {
-    return Bytes(libros::Ods(hoja));
+QByteArray Ods(const std::string& hoja, const std::string& estilos = {}) {
+    return Bytes(libros::Ods(hoja, estilos));
 }
 
 // Cells and rows of an ODS.
@@ -213,6 +213,23 @@ class Prueba_Hoja : public QObject {
                    Fila_Ods({"de la primera"}) + "</table:table><table:table table:name=\"Otra\">" +
                    Fila_Ods({"de la segunda"}) + "</table:table>")
             << QStringList{"2|de la primera"};
+        // A template's sheet of lists, hidden before the inventory: the first tab the clerk
+        // sees is read.
+        QTest::newRow("xlsx: la primera hoja visible, tras una oculta y una muy oculta")
+            << Xlsx("<row r=\"1\"><c t=\"inlineStr\"><is><t>visible</t></is></c></row>", {},
+                    "<sheet name=\"Listas\" sheetId=\"2\" state=\"hidden\" r:id=\"rId9\"/>"
+                    "<sheet name=\"Macros\" sheetId=\"3\" state=\"veryHidden\" r:id=\"rId8\"/>"
+                    "<sheet name=\"Inventario\" sheetId=\"1\" r:id=\"rId1\"/>")
+            << QStringList{"1|visible"};
+        QTest::newRow("ods: la primera hoja visible, tras una oculta")
+            << Ods("<table:table table:name=\"Listas\" table:style-name=\"ta2\">" +
+                       Fila_Ods({"SO2"}) + "</table:table><table:table table:name=\"Inventario\" " +
+                       "table:style-name=\"ta1\">" + Fila_Ods({"visible"}) + "</table:table>",
+                   "<style:style style:name=\"ta1\" style:family=\"table\"><style:table-properties "
+                   "table:display=\"true\"/></style:style><style:style style:name=\"ta2\" "
+                   "style:family=\"table\"><style:table-properties table:display=\"false\"/>"
+                   "</style:style>")
+            << QStringList{"1|visible"};
     }
     void formas() {
         QFETCH(QByteArray, libro);
@@ -220,6 +237,9 @@ class Prueba_Hoja : public QObject {
         const Lectura lectura = Lee_Bytes(libro);
         QCOMPARE(lectura.error, QString());
         QCOMPARE(lectura.lineas, esperadas);
+        if (QString(QTest::currentDataTag()).contains("visible")) {
+            QCOMPARE(lectura.libro.hoja, "Inventario");
+        }
     }
 
     // Hostile or broken workbooks: each one a Spanish reason, quickly, with no more memory than
@@ -480,6 +500,19 @@ class Prueba_Hoja : public QObject {
             << Ods("<table:table>" + Fila_Ods({"fuente", "gas"}) + Fila_Ods({"Caldera", "SO2"}) +
                    "</table:table>")
             << "primera hoja de «%1»: falta la columna ruta en la cabecera";
+        QTest::newRow("sin la cabecera en la hoja visible, tras una oculta que la tiene")
+            << "oculta.ods"
+            << Ods("<table:table table:name=\"Vieja\" table:style-name=\"ta2\">" +
+                       Fila_Ods({"ruta", "concentracion", "velocidad", "diametro", "horas"}) +
+                       "</table:table><table:table table:name=\"Inventario\">" +
+                       Fila_Ods({"fuente", "gas"}) + "</table:table>",
+                   "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties "
+                   "table:display=\"false\"/></style:style>")
+            << "la hoja «Inventario» de «%1»: falta la columna ruta en la cabecera";
+        QTest::newRow("todas las hojas ocultas")
+            << "ocultas.xlsx"
+            << Xlsx("", {}, "<sheet name=\"Hoja1\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>")
+            << "no se puede leer «%1»: todas sus hojas están ocultas";
         QTest::newRow("Excel 97-2003, o con contraseña")
             << "viejo.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0')
             << "no se puede leer «%1»: es un libro de Excel 97-2003 (.xls) o un libro con "

@@ -366,8 +366,6 @@ class Prueba_Lote_Archivos : public QObject {
         QEXPECT_FAIL("formula sin valor guardado",
                      "a formula without a saved value is an empty cell: the «dat»'s temperature",
                      Abort);
-        QEXPECT_FAIL("hoja oculta antes de la primera pestaña",
-                     "the first sheet is read, hidden or not", Abort);
         QCOMPARE(obtenidas, esperadas);
     }
 
