@@ -93,6 +93,23 @@ std::string Nombres_De_Referencias() {
     return Lista(nombres);
 }
 
+// The columns in %, for the message of a "%" elsewhere: "humedad, o2_medido, … y o2_aire".
+const std::string& Columnas_En_Por_Ciento() {
+    static const std::string lista = [] {
+        std::vector<std::string_view> nombres;
+        for (const Columna_Leida& fila : Tabla_Columnas) {
+            if (fila.magnitud == Magnitud::Porcentaje) nombres.push_back(fila.nombre);
+        }
+        std::string texto;
+        for (std::size_t i = 0; i < nombres.size(); ++i) {
+            if (i > 0) texto += i + 1 == nombres.size() ? " y " : ", ";
+            texto += nombres[i];
+        }
+        return texto;
+    }();
+    return lista;
+}
+
 // The errors of one row, gathered so that the user sees them all at once; the warnings too.
 class Errores {
   public:
@@ -140,27 +157,53 @@ class Lector_Fila {
         }
         auto c = static_cast<std::size_t>(columna);
         std::size_t indice = *columnas_.De(columna);
-        if (memoria_.hay[c] && memoria_.texto[c] == texto) {
+        // A workbook's texts and numbers may show the same text and read otherwise ("1.234"):
+        // its cells are not taken from the row before.
+        const bool de_libro = !registro_.celdas_libro.empty();
+        if (!de_libro && memoria_.hay[c] && memoria_.texto[c] == texto) {
             memoria_.valores[indice] = memoria_.valor[c];
             return memoria_.valor[c];
         }
+        std::optional<double> valor = Lee_Numero(columna, texto, indice);
+        if (!valor) return std::nullopt;
+        memoria_.valores[indice] = valor;
+        if (!de_libro) {
+            memoria_.texto[c] = texto;
+            memoria_.valor[c] = *valor;
+            memoria_.hay[c] = true;
+        }
+        return valor;
+    }
+
+    // The value of a number cell's text, or nothing and the error: a number in the input's
+    // decimal mark (a workbook's text cell as a CSV's of unknown mark), and in a column of
+    // percentages a "%" after it ("14 %").
+    std::optional<double> Lee_Numero(Columna columna, std::string_view texto, std::size_t indice) {
         const std::string_view nombre = Nombre_Columna(columna);
-        auto numero = Analiza_Numero(texto);
+        std::string_view cifras = texto;
+        if (cifras.back() == '%') {
+            if (Fila_De(columna).magnitud != Magnitud::Porcentaje) {
+                errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
+                                " lleva «%», que solo admiten " + Columnas_En_Por_Ciento());
+                return std::nullopt;
+            }
+            cifras = Recorta_Cabecera(cifras.substr(0, cifras.size() - 1));
+        }
+        auto numero = Analiza_Numero(cifras);
         if (!numero) {
             errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + " no es un número");
             return std::nullopt;
         }
-        if (auto otra = Con_Decimal(*numero, forma_.decimal_entrada, forma_.decimal_dudoso)) {
+        const auto& celdas = registro_.celdas_libro;
+        const bool dudoso =
+            forma_.decimal_dudoso || (forma_.textos_dudosos && indice < celdas.size() &&
+                                      celdas[indice] == Celda_Libro::Texto);
+        if (auto otra = Con_Decimal(*numero, forma_.decimal_entrada, dudoso)) {
             errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + *otra);
             return std::nullopt;
         }
         try {
-            double valor = Valor(Con_Punto(*numero), Punto);
-            memoria_.valores[indice] = valor;
-            memoria_.texto[c] = texto;
-            memoria_.valor[c] = valor;
-            memoria_.hay[c] = true;
-            return valor;
+            return Valor(Con_Punto(*numero), Punto);
         } catch (const Error_Aritmetico&) {
             errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
                             " está fuera del rango de los números");
@@ -667,8 +710,22 @@ bool Revisa_Forma(const Columnas& columnas, const Registro& registro, Errores& e
     }
     if (registro.campo_no_utf8) {
         errores.Agrega("el campo " + std::to_string(*registro.campo_no_utf8 + 1) +
-                       " no es texto UTF-8 válido");
+                       " no es texto UTF-8 válido (si el archivo es de Windows, dé "
+                       "--codificacion windows-1252)");
     }
+    // A workbook's formula whose value was not saved: an empty cell would let an optional
+    // column take the «dat»'s value.
+    bool sin_valor = false;
+    for (std::size_t i = 0; i < registro.celdas_libro.size() && i < columnas.campos; ++i) {
+        if (registro.celdas_libro[i] != Celda_Libro::Formula_Sin_Valor) continue;
+        const Columna columna = columnas.de_campo[i];
+        if (static_cast<std::size_t>(columna) >= Columnas_Leidas) continue;
+        errores.Agrega(std::string(Nombre_Columna(columna)) +
+                       " es una fórmula sin su valor guardado: abra el libro en Excel o "
+                       "LibreOffice y guárdelo, para que se guarden sus valores");
+        sin_valor = true;
+    }
+    if (sin_valor) return false;
     bool extra = false;
     for (std::size_t i = columnas.campos; i < registro.campos.size(); ++i) {
         if (!Recorta(registro.campos[i]).empty()) extra = true;

@@ -148,6 +148,15 @@ std::optional<std::string> Fallo_De_Lectura(const Registro& registro) {
     if (registro.fila_larga) {
         return "la fila pasa de " + std::to_string(Limite_Registro >> 20) + " MB";
     }
+    if (registro.texto_tras_comilla) {
+        return "el campo " + std::to_string(*registro.texto_tras_comilla + 1) +
+               " tiene texto después de la comilla que lo cierra (un campo entre comillas acaba "
+               "en su comilla; una comilla dentro de él se escribe doble, \"\")";
+    }
+    if (registro.campo_con_nul) {
+        return "el campo " + std::to_string(*registro.campo_con_nul + 1) +
+               " tiene un carácter nulo (NUL), que no es texto";
+    }
     return std::nullopt;
 }
 

@@ -74,6 +74,13 @@ inline constexpr std::size_t Limite_Campo = std::size_t{1} << 20;
 // A row (all its fields) at most this many; this bounds the reader's buffer.
 inline constexpr std::size_t Limite_Registro = std::size_t{2} << 20;
 
+// What a workbook's cell was, for the reading of its text.
+enum class Celda_Libro : unsigned char {
+    Texto,   // a text: a number in it has no known decimal mark, as a CSV's cell
+    Numero,  // a number (a percentage as "14 %"): its text is exact, in the reader's mark
+    Formula_Sin_Valor,  // a formula saved without its value: its text is empty, and wrong
+};
+
 // One record of the input. The views are valid until the reader gives the next record.
 struct Registro {
     std::vector<std::string_view> campos;  // UTF-8
@@ -87,6 +94,11 @@ struct Registro {
     // The line of the file (as a text editor numbers it) where a quote opened that the input
     // never closes: the record ends at the end of that line, and the reading goes on after it.
     std::optional<std::size_t> comilla_abierta;
+    // The first field with text after its closing quote ("ppm"x), and the first with a NUL byte.
+    std::optional<std::size_t> texto_tras_comilla;
+    std::optional<std::size_t> campo_con_nul;
+    // A workbook's record: what each field's cell was. Empty for a CSV's.
+    std::vector<Celda_Libro> celdas_libro;
 };
 
 // What the reader found wrong with the record (a field too long, a quote never closed), as

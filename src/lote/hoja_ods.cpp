@@ -68,9 +68,12 @@ class Contenido : public Lector_Xml {
             veces_celda_ = Repeticiones(atributos, "number-columns-repeated", limites.columnas + 1);
             const std::string_view tipo = Atributo(atributos, Office, "value-type").value_or("");
             numero_.reset();
+            por_ciento_ = tipo == "percentage";
             if (tipo == "float" || tipo == "percentage" || tipo == "currency") {
                 if (auto valor = Atributo(atributos, Office, "value")) numero_ = *valor;
             }
+            // A formula whose value was not saved has no type.
+            sin_valor_ = tipo.empty() && Atributo(atributos, Table, "formula").has_value();
             texto_.clear();
             parrafos_ = 0;
             en_celda_ = true;
@@ -95,8 +98,18 @@ class Contenido : public Lector_Xml {
         } else if (en_celda_) {
             en_celda_ = false;
             if (!cubierta_) {
-                if (numero_) Texto_Numero_Libro(*numero_, archivo_.Opciones().decimal, cifras_);
-                filas_.Celda(columna_, numero_ ? cifras_ : texto_, veces_celda_);
+                Celda_Libro tipo = Celda_Libro::Texto;
+                if (numero_) {
+                    tipo = Celda_Libro::Numero;
+                    if (por_ciento_) {
+                        Texto_Porcentaje_Libro(*numero_, archivo_.Opciones().decimal, cifras_);
+                    } else {
+                        Texto_Numero_Libro(*numero_, archivo_.Opciones().decimal, cifras_);
+                    }
+                } else if (sin_valor_ && texto_.empty()) {
+                    tipo = Celda_Libro::Formula_Sin_Valor;
+                }
+                filas_.Celda(columna_, numero_ ? cifras_ : texto_, veces_celda_, tipo);
             }
             columna_ = std::min(columna_ + veces_celda_, archivo_.Opciones().limites.columnas + 1);
         } else if (elemento.Es(Table, "table-row") && en_fila_) {
@@ -206,6 +219,8 @@ class Contenido : public Lector_Xml {
     bool en_fila_ = false;
     bool en_celda_ = false;
     bool cubierta_ = false;
+    bool por_ciento_ = false;  // the cell's number is a percentage
+    bool sin_valor_ = false;   // the cell is a formula without a saved value
     bool en_parrafo_ = false;
     bool blanco_pendiente_ = false;
 };

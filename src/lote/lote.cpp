@@ -267,6 +267,7 @@ struct Forma_Entrada {
     char separador = 0;
     char decimal = 0;
     bool decimal_dudoso = false;  // neither the options nor the numbers show it
+    bool textos_dudosos = false;  // a workbook's text cells do not show it (no --decimal)
     std::size_t fila_cabecera = 0;
     std::vector<Registro_Copia> titulos;  // the rows above the header
 };
@@ -529,7 +530,9 @@ class Inventario {
 class Libro_Entrada {
   public:
     Libro_Entrada(const Opciones& opciones, Fuente& fuente, const Primer_Bloque& bloque)
-        : nombre_(fuente.Nombre()), calculo_(opciones.calculo) {
+        : nombre_(fuente.Nombre()),
+          calculo_(opciones.calculo),
+          decimal_dado_(opciones.decimal.has_value()) {
         lectura_.decimal = opciones.decimal.value_or('.');
         if (opciones.entrada != "-") {
             ruta_ = opciones.entrada;
@@ -597,6 +600,7 @@ class Libro_Entrada {
         forma.codificacion = Codificacion::Utf8;
         forma.separador = ';';
         forma.decimal = lectura_.decimal;
+        forma.textos_dudosos = !decimal_dado_;
         forma.fila_cabecera = primeros[cabecera->indice].Vista().fila;
         forma.titulos.assign(primeros.begin(),
                              primeros.begin() + static_cast<std::ptrdiff_t>(cabecera->indice));
@@ -619,6 +623,7 @@ class Libro_Entrada {
     Opciones_Libro lectura_;
     Opciones_Calculo calculo_;  // the header is found as the run reads it
     std::string hoja_;          // the sheet read, its first visible one
+    bool decimal_dado_;         // --decimal tells the mark of the numbers typed as text
 };
 
 // The decimal mark of a CSV made of a workbook, as a Spanish spreadsheet writes it.
@@ -783,6 +788,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         Forma_Numeros forma;
         forma.decimal_entrada = entrada.decimal;
         forma.decimal_dudoso = entrada.decimal_dudoso;
+        forma.textos_dudosos = entrada.textos_dudosos;
         forma.decimal_salida = opciones.decimal_salida.value_or(
             lectura.Libro() ? Decimal_Salida_Libro : entrada.decimal);
         std::unique_ptr<Escritor> escritor =

@@ -47,10 +47,16 @@ inline const std::string Relaciones =
 inline const std::string Paquete = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // The least .xlsx around a sheet's <sheetData> contents and, when given, the shared strings'
-// <sst> contents; `hojas` is the workbook's <sheets> contents.
+// <sst> contents; `hojas` is the workbook's <sheets> contents; `estilos` the <styleSheet>
+// contents (<numFmts>, <cellXfs>), when given.
 inline std::string Xlsx(
     const std::string& datos, const std::string& textos = {},
-    const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>") {
+    const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>",
+    const std::string& estilos = {}) {
+    const std::string relacion_estilos = estilos.empty()
+                                             ? std::string()
+                                             : "<Relationship Id=\"rId3\" Type=\"" + Relaciones +
+                                                   "/styles\" Target=\"styles.xml\"/>";
     Partes partes = {
         {"[Content_Types].xml",
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
@@ -62,10 +68,15 @@ inline std::string Xlsx(
         {"xl/_rels/workbook.xml.rels",
          "<Relationships xmlns=\"" + Paquete + "\"><Relationship Id=\"rId1\" Type=\"" + Relaciones +
              "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-             Relaciones + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+             Relaciones + "/sharedStrings\" Target=\"sharedStrings.xml\"/>" + relacion_estilos +
+             "</Relationships>"},
         {"xl/worksheets/sheet1.xml",
          "<worksheet xmlns=\"" + Principal + "\"><sheetData>" + datos + "</sheetData></worksheet>"},
     };
+    if (!estilos.empty()) {
+        partes.emplace_back("xl/styles.xml",
+                            "<styleSheet xmlns=\"" + Principal + "\">" + estilos + "</styleSheet>");
+    }
     if (!textos.empty()) {
         partes.emplace_back("xl/sharedStrings.xml",
                             "<sst xmlns=\"" + Principal + "\">" + textos + "</sst>");

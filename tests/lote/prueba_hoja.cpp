@@ -44,8 +44,9 @@ QByteArray Zip(const libros::Partes& partes) {
 }
 
 QByteArray Xlsx(const std::string& datos, const std::string& textos = {},
-                const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>") {
-    return Bytes(libros::Xlsx(datos, textos, hojas));
+                const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>",
+                const std::string& estilos = {}) {
+    return Bytes(libros::Xlsx(datos, textos, hojas, estilos));
 }
 
 QByteArray Ods(const std::string& hoja, const std::string& estilos = {}) {
@@ -240,6 +241,63 @@ class Prueba_Hoja : public QObject {
         if (QString(QTest::currentDataTag()).contains("visible")) {
             QCOMPARE(lectura.libro.hoja, "Inventario");
         }
+    }
+
+    // What each cell was, beside its text: a text (T) keeps its digits for the engine to read
+    // as a CSV's cell of unknown mark, a number (N) is exact, a percentage is the number the
+    // sheet shows and «%», a formula saved without its value (F) is marked, not an empty cell.
+    void tipos_de_celda_data() {
+        QTest::addColumn<QByteArray>("libro");
+        QTest::addColumn<QString>("esperada");
+        // Formats: 0 general, 1 built-in 10 ("0.00%"), 2 custom "0.0%", 3 custom with a quoted
+        // "%" (a text, not a percentage), 4 custom with an escaped one.
+        const std::string estilos =
+            "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"0&quot; %&quot;\"/>"
+            "<numFmt numFmtId=\"166\" formatCode=\"0\\%\"/></numFmts>"
+            "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"10\"/><xf numFmtId=\"164\"/>"
+            "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/></cellXfs>";
+        QTest::newRow("xlsx")
+            << Xlsx(
+                   "<row r=\"1\"><c t=\"inlineStr\"><is><t>8.760</t></is></c><c><v>1.234</v></c>"
+                   "<c s=\"1\"><v>0.14</v></c><c s=\"2\"><v>0.0805</v></c><c s=\"3\"><v>14</v>"
+                   "</c><c s=\"4\"><v>14</v></c><c><f>A1*2</f><v></v></c><c t=\"str\"><f>A1</f>"
+                   "<v></v></c><c s=\"1\" t=\"s\"><v>0</v></c></row>",
+                   "<si><t>texto</t></si>", "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>",
+                   estilos)
+            << "1|8.760 T|1.234 N|14 % N|8.05 % N|14 N|14 N| F| T|texto T";
+        QTest::newRow("ods")
+            << Ods("<table:table table:name=\"H\"><table:table-row>" + Texto_Ods("8.760") +
+                   Numero_Ods("1.234") +
+                   "<table:table-cell office:value-type=\"percentage\" office:value=\"0.14\">"
+                   "<text:p>14 %</text:p></table:table-cell><table:table-cell "
+                   "table:formula=\"of:=[.A1]*2\"/><table:table-cell table:formula=\"of:=1\" "
+                   "office:value-type=\"float\" office:value=\"1\"><text:p>1</text:p>"
+                   "</table:table-cell></table:table-row></table:table>")
+            << "1|8.760 T|1.234 N|14 % N| F|1 N";
+    }
+    void tipos_de_celda() {
+        QFETCH(QByteArray, libro);
+        QFETCH(QString, esperada);
+        QStringList lineas;
+        lote::Opciones_Libro opciones;
+        lote::Lee_Libro_Bytes(
+            std::string_view(libro.constData(), static_cast<std::size_t>(libro.size())), "«prueba»",
+            [&](const lote::Registro& registro) {
+                QStringList campos{QString::number(registro.fila)};
+                QCOMPARE(registro.celdas_libro.size(), registro.campos.size());
+                for (std::size_t i = 0; i < registro.campos.size(); ++i) {
+                    const auto tipo = registro.celdas_libro[i];
+                    campos << QString::fromUtf8(registro.campos[i].data(),
+                                                static_cast<qsizetype>(registro.campos[i].size())) +
+                                  (tipo == lote::Celda_Libro::Texto    ? " T"
+                                   : tipo == lote::Celda_Libro::Numero ? " N"
+                                                                       : " F");
+                }
+                lineas << campos.join(u'|');
+            },
+            opciones);
+        QCOMPARE(lineas, QStringList{esperada});
     }
 
     // Hostile or broken workbooks: each one a Spanish reason, quickly, with no more memory than

@@ -363,6 +363,10 @@ class Prueba_Lote : public QObject {
             << "x;ppm;100;SO2;12.5;1;8760;;;" << 0
             << "fila 3: velocidad «12.5» no es un número con el separador decimal del archivo, "
                "«,»";
+        QTest::newRow("por ciento en una columna que no lo es")
+            << "x;ppm;100;SO2;12 %;1;8760;;;" << 0
+            << "fila 3: velocidad «12 %» lleva «%», que solo admiten humedad, o2_medido, "
+               "o2_referencia y o2_aire";
         QTest::newRow("gas desconocido")
             << "x;ppm;100;aire;10;1;8760;;;" << 0
             << "fila 3: gas «aire» no es SO2, NOx, CO, CO2, H2S, NH3, HCl, HF, NO, N2O, CH4 ni un "
@@ -667,6 +671,12 @@ class Prueba_Lote : public QObject {
             << base + ";o2_medido;o2_referencia;o2_aire" << fila + ";8;3;20,9"
             << QStringList{"--referencia", "25c"}
             << Esperadas{"concentracion_corregida_mg_m3n=362,986448156635"};
+        // As a clerk types them, or a workbook's percentage cells give them.
+        QTest::newRow("humedad y o2 escritos con «%»")
+            << base + ";referencia;humedad;base;o2_medido;o2_referencia"
+            << fila + ";25c;14 %;seca;8%;3\u00A0%" << QStringList()
+            << Esperadas{"masa_g_año=37298040,2712812", "caudal_m3n_h=16276,2674222956",
+                         "concentracion_corregida_mg_m3n=362,206503059607"};
         QTest::newRow("fila sin o2: sin corregir")
             << base + ";o2_medido;o2_referencia" << fila + ";;"
             << QStringList{"--referencia", "25c"}

@@ -356,16 +356,6 @@ class Prueba_Lote_Archivos : public QObject {
                 esperada[corte] == u'~' && valor.contains(esperada.mid(corte + 1));
             obtenidas << (contiene ? esperada : nombre + "=" + valor);
         }
-        QEXPECT_FAIL("horas como el texto 8.760",
-                     "a text cell of a workbook is read with the decimal point, without doubt",
-                     Abort);
-        QEXPECT_FAIL("humedad y O2 con formato de porcentaje, xlsx",
-                     "a cell shown as 14 % is read as 0.14 %", Abort);
-        QEXPECT_FAIL("humedad y O2 con formato de porcentaje, ods",
-                     "a cell shown as 14 % is read as 0.14 %", Abort);
-        QEXPECT_FAIL("formula sin valor guardado",
-                     "a formula without a saved value is an empty cell: the «dat»'s temperature",
-                     Abort);
         QCOMPARE(obtenidas, esperadas);
     }
 
