@@ -415,6 +415,12 @@ bool Lector_Csv::Entrega(std::size_t fin) {
     campos.resize(tramos_.size());
     bool blancos = true;
     const bool ascii = Es_Ascii(std::string_view(b + inicio, fin - inicio));
+    if (!ascii && indecisa_) {
+        indecisa_ = false;
+        if (!Es_Utf8(std::string_view(b + inicio, fin - inicio))) {
+            codificacion_ = Codificacion::Windows_1252;
+        }
+    }
     for (std::size_t i = 0; i < tramos_.size(); ++i) {
         Tramo& tramo = tramos_[i];
         if (tramo.largo > Limite_Campo && !registro_.campo_largo) registro_.campo_largo = i;

@@ -149,6 +149,10 @@ class Lector_Csv {
     // Bytes of the input taken by the records so far.
     std::uintmax_t Leidos() const { return leidos_ + inicio_; }
 
+    // The input read so far is ASCII and its encoding was not given: the first record with
+    // other bytes decides it, UTF-8 when they are UTF-8, else Windows-1252.
+    void Sin_Decidir() { indecisa_ = true; }
+
   private:
     enum class Paso { Registro, Vacia, Falta };
     struct Tramo {
@@ -170,6 +174,7 @@ class Lector_Csv {
     char separador_;
     std::array<bool, 256> corta_{};  // the bytes that end an unquoted field
     Codificacion codificacion_;
+    bool indecisa_ = false;
     Lee_Bytes resto_;
     std::size_t inicio_ = 0;
     std::size_t fin_ = 0;

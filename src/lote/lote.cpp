@@ -264,6 +264,9 @@ Primer_Bloque Lee_Primer_Bloque(const Lee_Bytes& fuente) {
 // How the input is read: its encoding, separator, header and decimal mark.
 struct Forma_Entrada {
     Codificacion codificacion = Codificacion::Utf8;
+    // The first block is ASCII, and the input goes on: its first other bytes tell UTF-8 from
+    // Windows-1252.
+    bool codificacion_indecisa = false;
     char separador = 0;
     char decimal = 0;
     bool decimal_dudoso = false;  // neither the options nor the numbers show it
@@ -344,7 +347,11 @@ Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, Codific
     } else if (!Es_Ascii(primero) && !Es_Utf8(primero, !completo)) {
         forma.codificacion = Codificacion::Windows_1252;
     }
-    if (opciones.codificacion) forma.codificacion = *opciones.codificacion;
+    if (opciones.codificacion) {
+        forma.codificacion = *opciones.codificacion;
+    } else if (!completo && forma.codificacion == Codificacion::Utf8 && Es_Ascii(primero)) {
+        forma.codificacion_indecisa = true;
+    }
     if (primero.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         throw Error_Entrada(nombre + " está vacía: falta la cabecera");
     }
@@ -706,6 +713,7 @@ class Entrada {
         bloque_.bytes.erase(0, bloque_.bytes.size() - primero_.size());
         Lector_Csv lector(forma_.separador, forma_.codificacion, std::move(bloque_.bytes),
                           bloque_.completo ? Lee_Bytes() : bytes_);
+        if (forma_.codificacion_indecisa) lector.Sin_Decidir();
         bool cabecera = false;
         while (const Registro* registro = lector.Siguiente()) {
             if (cancela && *cancela) return false;

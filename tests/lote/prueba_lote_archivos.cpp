@@ -385,21 +385,39 @@ class Prueba_Lote_Archivos : public QObject {
                  QStringList({"0", ""}));
     }
 
-    // A Windows-1252 export whose first megabyte is plain ASCII: its later accented names are
-    // Windows-1252 too, and their rows compute.
+    // An export whose first megabyte is plain ASCII: its first other bytes tell its encoding,
+    // and the later accented names read in it; a UTF-8 file so told that then holds a byte
+    // that is not UTF-8 says which option reads it.
+    void windows_1252_tras_el_primer_mega_data() {
+        QTest::addColumn<QByteArray>("final");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("fuente");  // the last row's, or its error
+        QTest::newRow("Windows-1252") << QByteArray("Caldera Pe\xF1"
+                                                    "a;mg/m3;100;10;1;8760\r\n")
+                                      << 0 << "Caldera Peña";
+        QTest::newRow("UTF-8") << QByteArray("Caldera Peña;mg/m3;100;10;1;8760\r\n") << 0
+                               << "Caldera Peña";
+        QTest::newRow("UTF-8, y luego un byte que no lo es")
+            << QByteArray("Caldera Peña;mg/m3;100;10;1;8760\r\nHorno Pe\xF1"
+                          "a;mg/m3;100;10;1;8760\r\n")
+            << 1
+            << "el campo 1 no es texto UTF-8 válido (si el archivo es de Windows, dé --codificacion "
+               "windows-1252)";
+    }
     void windows_1252_tras_el_primer_mega() {
+        QFETCH(QByteArray, final);
+        QFETCH(int, estado);
+        QFETCH(QString, fuente);
         QByteArray entrada = "fuente;ruta;concentracion;velocidad;diametro;horas\r\n";
         while (entrada.size() < (1 << 20) + 1000)
             entrada += "Caldera;mg/m3;100;10;1;8760\r\n";
-        entrada +=
-            "Caldera Pe\xF1"
-            "a;mg/m3;100;10;1;8760\r\n";
-        Corrida corrida = Ejecuta({"-", "--dat", dat_, "-q"}, entrada);
-        const QList<QByteArrayList> filas = Resultados(corrida.salida);
-        const QByteArrayList ultima = filas.isEmpty() ? QByteArrayList() : filas.last();
-        QEXPECT_FAIL("", "the encoding is told from the first megabyte alone", Abort);
-        QCOMPARE(QStringList({QString::number(corrida.estado), QString::fromUtf8(ultima.value(5))}),
-                 QStringList({"0", ""}));
+        Corrida corrida = Ejecuta({"-", "--dat", dat_, "-q"}, entrada + final);
+        const QByteArray ultima = corrida.salida.trimmed().split('\n').last();
+        const QString obtenida =
+            QString::fromUtf8(estado == 0 ? Campos(ultima).value(0) : Campos(ultima).value(11));
+        QCOMPARE(corrida.estado, estado);
+        QVERIFY2(estado == 0 ? obtenida == fuente : obtenida.endsWith(": " + fuente),
+                 qPrintable(obtenida));
     }
 
 #ifndef Q_OS_WIN
