@@ -127,8 +127,9 @@ class Registro_Copia {
 // Records out of a stream of bytes. Blank lines, and rows whose fields are all blank, are left
 // out but counted, so that a row's number is the one the spreadsheet shows. A quoted field may
 // hold the separator, quotes (doubled) and line ends; blanks around an unquoted field are not
-// part of it; a quote inside an unquoted field, or after a closing quote before the separator,
-// is a character of the field.
+// part of it; a quote inside an unquoted field is a character of the field; text after a
+// closing quote ("ppm"x) is kept in the field, the quote too, up to the separator, and is an
+// error of its row (Registro::texto_tras_comilla).
 class Lector_Csv {
   public:
     // Reads the whole input, which stays where it is and must outlive the reader.
