@@ -403,6 +403,22 @@ std::string Aviso_De_Columnas(const std::vector<std::string_view>& nombres) {
     return aviso;
 }
 
+// The result columns of an earlier run that the input brings, as one line: they are left out
+// of the output, which computes them afresh.
+std::string Aviso_De_Anteriores(const std::vector<std::string_view>& nombres) {
+    std::string lista;
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        if (i > 0) lista += i + 1 == nombres.size() ? " y " : ", ";
+        lista += Entre_Comillas(nombres[i]);
+    }
+    if (nombres.size() == 1) {
+        return "la columna " + lista +
+               " es un resultado del programa: no se copia de la entrada, se calcula de nuevo";
+    }
+    return "las columnas " + lista +
+           " son resultados del programa: no se copian de la entrada, se calculan de nuevo";
+}
+
 // A number as the help and the spreadsheet headers write it, in a decimal mark.
 std::string Texto_Con(double numero, char decimal) {
     std::string texto = Texto_Numero(numero, Punto);
@@ -474,6 +490,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         ignoradas.push_back(Clave_Nombre(nombre));
     std::vector<bool> ignorada_usada(ignoradas.size(), false);
     std::vector<std::string_view> no_leidas;
+    std::vector<std::string_view> anteriores;  // result columns of an earlier run
     for (std::size_t i = 0; i < cabecera.size(); ++i) {
         const std::string_view texto = Recorta_Cabecera(cabecera[i]);
         Columna columna = Columna::Ninguna;
@@ -512,6 +529,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
                                                : ", " + Entre_Comillas(resultado->unidad)));
             }
             columna = Columna::Resultado_Anterior;
+            anteriores.push_back(texto);
         } else if (std::string parecidas = Parecidas(nombre.nombre); !parecidas.empty()) {
             throw Error_Entrada("la columna " + Entre_Comillas(texto) +
                                 " no se lee y parece de datos; se leen: " + parecidas +
@@ -548,6 +566,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         columnas.resultados.push_back(fila.resultado);
     }
     if (!no_leidas.empty()) columnas.avisos.push_back(Aviso_De_Columnas(no_leidas));
+    if (!anteriores.empty()) columnas.avisos.push_back(Aviso_De_Anteriores(anteriores));
     for (std::size_t k = 0; k < ignoradas.size(); ++k) {
         if (!ignorada_usada[k]) {
             columnas.avisos.push_back("--ignorar-columna " + Entre_Comillas(opciones.ignoradas[k]) +

@@ -86,7 +86,8 @@ class Prueba_Entrada : public QObject {
         fila("texto tras la comilla de cierre", "\"a\"b;c\r\n", QByteArray("1:a\"b|c") + tras);
         fila("texto tras la comilla y blancos, en un titulo", "\"Inventario\" 2024 ;;;\r\nx;y\r\n",
              QByteArray("1:Inventario\" 2024|||") + tras + "2:x|y\n");
-        fila("comilla doble y texto tras la de cierre", "\"a\"\"b\"c;d\r\n", QByteArray("1:a\"b\"c|d") + tras);
+        fila("comilla doble y texto tras la de cierre", "\"a\"\"b\"c;d\r\n",
+             QByteArray("1:a\"b\"c|d") + tras);
         fila("un byte nulo en un campo", QByteArray("a;b\0c\r\nd\r\n", 10),
              QByteArray("1:a|b") + '\0' +
                  "c [el campo 2 tiene un carácter nulo (NUL), que no es texto]\n2:d\n");

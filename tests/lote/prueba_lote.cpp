@@ -349,6 +349,20 @@ class Prueba_Lote : public QObject {
         QCOMPARE(salida[1], esperado);
     }
 
+    // A report given as the input: its result columns are computed afresh, not copied (the same
+    // report comes out), and standard error says so in one line.
+    void informe_como_entrada() {
+        const Corrida primera = Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_});
+        QCOMPARE(primera.estado, 0);
+        const Corrida segunda = Ejecuta({"-", "--dat", dat_}, primera.salida);
+        QCOMPARE(segunda.estado, 0);
+        QCOMPARE(segunda.salida, primera.salida);
+        QCOMPARE(QString::fromUtf8(segunda.errores),
+                 "emisiones-lote: las columnas «volumen_molar», «concentracion_mg_m3», "
+                 "«masa_g_año», «masa_kg_año», «masa_t_año», «error» y «aviso» son resultados del "
+                 "programa: no se copian de la entrada, se calculan de nuevo\n");
+    }
+
     // Every kind of bad row between two good ones: its error names the column and the value,
     // its result cells are empty, and the good rows still compute.
     void filas_malas_data() {

@@ -392,16 +392,19 @@ class Prueba_Lote_Archivos : public QObject {
         QTest::addColumn<QByteArray>("final");
         QTest::addColumn<int>("estado");
         QTest::addColumn<QString>("fuente");  // the last row's, or its error
-        QTest::newRow("Windows-1252") << QByteArray("Caldera Pe\xF1"
-                                                    "a;mg/m3;100;10;1;8760\r\n")
+        QTest::newRow("Windows-1252") << QByteArray(
+                                             "Caldera Pe\xF1"
+                                             "a;mg/m3;100;10;1;8760\r\n")
                                       << 0 << "Caldera Peña";
         QTest::newRow("UTF-8") << QByteArray("Caldera Peña;mg/m3;100;10;1;8760\r\n") << 0
                                << "Caldera Peña";
         QTest::newRow("UTF-8, y luego un byte que no lo es")
-            << QByteArray("Caldera Peña;mg/m3;100;10;1;8760\r\nHorno Pe\xF1"
-                          "a;mg/m3;100;10;1;8760\r\n")
+            << QByteArray(
+                   "Caldera Peña;mg/m3;100;10;1;8760\r\nHorno Pe\xF1"
+                   "a;mg/m3;100;10;1;8760\r\n")
             << 1
-            << "el campo 1 no es texto UTF-8 válido (si el archivo es de Windows, dé --codificacion "
+            << "el campo 1 no es texto UTF-8 válido (si el archivo es de Windows, dé "
+               "--codificacion "
                "windows-1252)";
     }
     void windows_1252_tras_el_primer_mega() {
