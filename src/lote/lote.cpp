@@ -277,7 +277,7 @@ struct Forma_Entrada {
 
 // The decimal mark that the numbers of the rows use without doubt, by majority: "12,5" and
 // "1.234,5" say ",", "12.5" and "1,234.5" say "."; "1.500" says nothing. Nothing when they do
-// not tell (none, or as many of each).
+// not tell (none, or as many of each). When both are seen the mark stays doubtful.
 std::optional<char> Decimal_De(const Columnas& columnas, const Registro& registro,
                                std::size_t& comas, std::size_t& puntos) {
     for (std::size_t i = 0; i < registro.campos.size() && i < columnas.campos; ++i) {
@@ -324,6 +324,9 @@ void Lee_Primeros_Registros(std::string_view primero, bool completo, const Opcio
         forma.decimal = *opciones.decimal;
     } else if (visto) {
         forma.decimal = *visto;
+        // Numbers with both marks as the decimal one ("12,5" and "12.5"): a mixture, whose
+        // majority does not tell how to read "8.760".
+        forma.decimal_dudoso = comas > 0 && puntos > 0;
     } else {
         // The mark that goes with the separator, for the output; a number that reads with
         // either mark is an error of its row.

@@ -349,6 +349,39 @@ class Prueba_Lote : public QObject {
         QCOMPARE(salida[1], esperado);
     }
 
+    // A file whose numbers use both marks as the decimal one: the majority (here the point)
+    // does not say how to read "8.760", which names both readings; a number with the other
+    // mark is an error, as in any file; "--decimal" decides.
+    void mezcla_de_separadores_decimales_data() {
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<QStringList>("errores");  // of rows 2 to 5
+        QTest::newRow("sin --decimal")
+            << QStringList()
+            << QStringList{"", "", "fila 4: velocidad «12,5» no es un número con el separador "
+                                   "decimal del archivo, «.»",
+                           "fila 5: horas «8.760» puede ser 8760 («.» de millares) o 8,76 («.» "
+                           "decimal), y el archivo no deja ver cuál es su separador decimal: "
+                           "dígalo con --decimal"};
+        QTest::newRow("--decimal .") << QStringList{"--decimal", "."}
+                                     << QStringList{"", "",
+                                                    "fila 4: velocidad «12,5» no es un número con "
+                                                    "el separador decimal del archivo, «.»",
+                                                    ""};
+    }
+    void mezcla_de_separadores_decimales() {
+        QFETCH(QStringList, opciones);
+        QFETCH(QStringList, errores);
+        const QString texto = Cabecera +
+                              "\r\na;ppm;100;SO2;12.5;1;8760;;;\r\nb;ppm;100;SO2;10;1.2;8760;;;"
+                              "\r\nc;ppm;100;SO2;12,5;1;8760;;;\r\nd;ppm;100;SO2;10;1;8.760;;;\r\n";
+        Corrida corrida = Ejecuta(QStringList{"-", "--dat", dat_, "-q"} + opciones, texto.toUtf8());
+        QCOMPARE(corrida.estado, 1);
+        QStringList obtenidos;
+        for (const auto& fila : Por_Nombre(corrida.salida))
+            obtenidos << fila.value("error");
+        QCOMPARE(obtenidos, errores);
+    }
+
     // A report given as the input: its result columns are computed afresh, not copied (the same
     // report comes out), and standard error says so in one line.
     void informe_como_entrada() {
