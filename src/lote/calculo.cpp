@@ -159,28 +159,14 @@ class Lector_Fila {
             memoria_.valores[indice] = memoria_.valor[c];
             return memoria_.valor[c];
         }
-        const std::string_view nombre = Nombre_Columna(columna);
-        auto numero = Analiza_Numero(texto);
-        if (!numero) {
-            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + " no es un número");
-            return std::nullopt;
-        }
-        if (auto otra = Con_Decimal(*numero, forma_.decimal_entrada, forma_.decimal_dudoso)) {
-            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + *otra);
-            return std::nullopt;
-        }
-        try {
-            double valor = Valor(Con_Punto(*numero), Punto);
-            memoria_.valores[indice] = valor;
-            memoria_.texto[c] = texto;
-            memoria_.valor[c] = valor;
-            memoria_.hay[c] = true;
-            return valor;
-        } catch (const Error_Aritmetico&) {
-            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
-                            " está fuera del rango de los números");
-            return std::nullopt;
-        }
+        std::optional<double> valor = Valor_Sencillo(texto, forma_.decimal_entrada);
+        if (!valor) valor = Lee_Numero(columna, texto);
+        if (!valor) return std::nullopt;
+        memoria_.valores[indice] = valor;
+        memoria_.texto[c] = texto;
+        memoria_.valor[c] = *valor;
+        memoria_.hay[c] = true;
+        return valor;
     }
 
     // A number that must not be below 0 (or must be above it, when `positivo`).
@@ -210,6 +196,27 @@ class Lector_Fila {
     }
 
   private:
+    // A cell of any form: its value, or nothing and what is wrong with it.
+    std::optional<double> Lee_Numero(Columna columna, std::string_view texto) {
+        const std::string_view nombre = Nombre_Columna(columna);
+        auto numero = Analiza_Numero(texto);
+        if (!numero) {
+            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + " no es un número");
+            return std::nullopt;
+        }
+        if (auto otra = Con_Decimal(*numero, forma_.decimal_entrada, forma_.decimal_dudoso)) {
+            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + *otra);
+            return std::nullopt;
+        }
+        try {
+            return Valor(Con_Punto(*numero), Punto);
+        } catch (const Error_Aritmetico&) {
+            errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
+                            " está fuera del rango de los números");
+            return std::nullopt;
+        }
+    }
+
     const Columnas& columnas_;
     const Registro& registro_;
     const Forma_Numeros& forma_;

@@ -79,6 +79,8 @@ class Csv final : public Escritor {
         bufer_.resize(Tamano_Bufer * 2);
         for (char c : {'"', '\r', '\n', forma_.separador})
             Especial_[static_cast<unsigned char>(c)] = true;
+        for (char c : {'=', '@', '\t', '\r', '+', '-', ' '})
+            Raro_Al_Principio_[static_cast<unsigned char>(c)] = true;
         if (forma_.codificacion == Codificacion::Utf8_Bom) {
             std::memcpy(Sitio(Bom_Utf8.size()), Bom_Utf8.data(), Bom_Utf8.size());
             lleno_ += Bom_Utf8.size();
@@ -164,6 +166,7 @@ class Csv final : public Escritor {
     // reader would trim), after a "'" when a spreadsheet would take it for a formula. Returns
     // the end of what it wrote.
     char* Pon_Campo(char* p, std::string_view texto) const {
+        if (Tal_Cual(p, texto)) return p + texto.size();
         const bool formula = Parece_Formula(texto);
         bool comillas =
             !texto.empty() && ((!formula && (texto.front() == ' ' || texto.front() == '\t')) ||
@@ -183,23 +186,52 @@ class Csv final : public Escritor {
         return p;
     }
 
-    // Whether a byte of the text is one of the four that need quotes: eight bytes at a time
-    // (a byte equal to one of them is a zero byte of the word xor that byte repeated), then
-    // the rest one by one.
-    bool Necesita_Comillas(std::string_view texto) const {
+    // Whether the field goes as it stands, as the usual one does: copied to `p` with its bytes
+    // checked on the way. False for a field that may need quotes or a "'" (a byte that needs
+    // quotes, a blank at an end, a first character of a formula or a sign), which Pon_Campo
+    // then writes over.
+    bool Tal_Cual(char* p, std::string_view texto) const {
+        if (texto.empty()) return true;
+        if (Raro_Al_Principio_[static_cast<unsigned char>(texto.front())] || texto.back() == ' ' ||
+            texto.back() == '\t') {
+            return false;
+        }
+        const char* c = texto.data();
+        const char* fin = c + texto.size();
+        bool especial = false;
+        for (; fin - c >= 8; c += 8, p += 8) {
+            std::uint64_t palabra = 0;
+            std::memcpy(&palabra, c, sizeof palabra);
+            especial = especial || Palabra_Especial(palabra);
+            std::memcpy(p, &palabra, sizeof palabra);
+        }
+        for (; c != fin; ++c) {
+            especial = especial || Especial_[static_cast<unsigned char>(*c)];
+            *p++ = *c;
+        }
+        return !especial;
+    }
+
+    // Whether a byte of the eight is one of the four that need quotes: a byte equal to one of
+    // them is a zero byte of the word xor that byte repeated.
+    bool Palabra_Especial(std::uint64_t palabra) const {
         constexpr std::uint64_t Unos = 0x0101010101010101ULL;
         constexpr std::uint64_t Altos = 0x8080808080808080ULL;
         auto tiene_cero = [](std::uint64_t x) { return ((x - Unos) & ~x & Altos) != 0; };
+        return tiene_cero(palabra ^ (Unos * '"')) || tiene_cero(palabra ^ (Unos * '\r')) ||
+               tiene_cero(palabra ^ (Unos * '\n')) ||
+               tiene_cero(palabra ^ (Unos * static_cast<unsigned char>(forma_.separador)));
+    }
+
+    // Whether a byte of the text is one of the four that need quotes: eight bytes at a time,
+    // then the rest one by one.
+    bool Necesita_Comillas(std::string_view texto) const {
         const char* c = texto.data();
         const char* fin = c + texto.size();
         for (; fin - c >= 8; c += 8) {
             std::uint64_t palabra = 0;
             std::memcpy(&palabra, c, sizeof palabra);
-            if (tiene_cero(palabra ^ (Unos * '"')) || tiene_cero(palabra ^ (Unos * '\r')) ||
-                tiene_cero(palabra ^ (Unos * '\n')) ||
-                tiene_cero(palabra ^ (Unos * static_cast<unsigned char>(forma_.separador)))) {
-                return true;
-            }
+            if (Palabra_Especial(palabra)) return true;
         }
         for (; c != fin; ++c) {
             if (Especial_[static_cast<unsigned char>(*c)]) return true;
@@ -228,6 +260,8 @@ class Csv final : public Escritor {
 
     Forma_Csv forma_;
     std::array<bool, 256> Especial_{};  // the bytes that make a field need quotes
+    // The first bytes of a field that may need a "'" or quotes: a formula's, a sign, a blank.
+    std::array<bool, 256> Raro_Al_Principio_{};
     archivos::Archivo archivo_;
     std::string bufer_;  // the bytes not yet written out: the first lleno_
     std::size_t lleno_ = 0;
