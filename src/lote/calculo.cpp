@@ -127,6 +127,39 @@ class Errores {
     std::string avisos_;
 };
 
+// The concentration's unit that a route names, by any of its names in any case; nullptr when
+// none.
+const Unidad* Unidad_De_Ruta(std::string_view ruta) {
+    // The routes are the concentration's units, by their names in lower case: made once.
+    struct Nombre_Ruta {
+        std::string nombre;
+        const Unidad* unidad;
+    };
+    static const std::vector<Nombre_Ruta> rutas = [] {
+        std::vector<Nombre_Ruta> todas;
+        for (const Unidad& fila : Unidades) {
+            if (fila.magnitud != Magnitud::Concentracion) continue;
+            todas.push_back({Minusculas(fila.nombre), &fila});
+            for (std::string_view otra : fila.otras) {
+                if (!otra.empty()) todas.push_back({Minusculas(otra), &fila});
+            }
+        }
+        return todas;
+    }();
+    auto igual = [ruta](const std::string& nombre) {
+        if (nombre.size() != ruta.size()) return false;
+        for (std::size_t i = 0; i < ruta.size(); ++i) {
+            if (Minuscula(ruta[i]) != nombre[i]) return false;
+        }
+        return true;
+    };
+    const Unidad* unidad = nullptr;
+    for (const Nombre_Ruta& nombre : rutas) {
+        if (igual(nombre.nombre)) unidad = nombre.unidad;
+    }
+    return unidad;
+}
+
 // A number of the row, read as the wizard reads a box (the value of its text, "." as the
 // decimal point) once the cell has shown that it is a number in the file's form.
 class Lector_Fila {
@@ -235,9 +268,9 @@ void Pon_Numero(Celda& celda, double numero, const Forma_Numeros& forma,
         Texto_Numero(numero, celda.texto, Punto);
     }
     if (forma.con_numeros) celda.numero = Valor(celda.texto, Punto);
+    // The text of a number has at most one point.
     if (forma.decimal_salida != '.') {
-        for (auto punto = celda.texto.find('.'); punto != std::string::npos;
-             punto = celda.texto.find('.', punto + 1)) {
+        if (auto punto = celda.texto.find('.'); punto != std::string::npos) {
             celda.texto[punto] = forma.decimal_salida;
         }
     }
@@ -684,27 +717,7 @@ bool Lee_Ruta(const Lector_Fila& lector, const Columnas& columnas, Errores& erro
         errores.Agrega("falta ruta");
         return false;
     }
-    // The routes are the concentration's units, by their names in lower case: made once.
-    struct Nombre_Ruta {
-        std::string nombre;
-        const Unidad* unidad;
-    };
-    static const std::vector<Nombre_Ruta> rutas = [] {
-        std::vector<Nombre_Ruta> todas;
-        for (const Unidad& fila : Unidades) {
-            if (fila.magnitud != Magnitud::Concentracion) continue;
-            todas.push_back({Minusculas(fila.nombre), &fila});
-            for (std::string_view otra : fila.otras) {
-                if (!otra.empty()) todas.push_back({Minusculas(otra), &fila});
-            }
-        }
-        return todas;
-    }();
-    const std::string minusculas = Minusculas(ruta);
-    const Unidad* unidad = nullptr;
-    for (const Nombre_Ruta& nombre : rutas) {
-        if (nombre.nombre == minusculas) unidad = nombre.unidad;
-    }
+    const Unidad* unidad = Unidad_De_Ruta(ruta);
     if (!unidad) {
         std::vector<std::string_view> nombres;
         for (const Unidad& fila : Unidades) {
@@ -713,7 +726,8 @@ bool Lee_Ruta(const Lector_Fila& lector, const Columnas& columnas, Errores& erro
         errores.Agrega("ruta " + Entre_Comillas(ruta) + " no es " + Lista(nombres, " ni "));
         return false;
     }
-    const bool ppm = unidad->nombre == "ppm";
+    static const Unidad* const Ppm = Unidad_De_Nombre("ppm");
+    const bool ppm = unidad == Ppm;
     if (columnas.ruta_ppm && *columnas.ruta_ppm != ppm) {
         errores.Agrega("ruta " + Entre_Comillas(ruta) +
                        " no es la unidad de la cabecera de concentracion");

@@ -15,10 +15,6 @@ bool Es_Digito(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool Es_Blanco(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // The number rules' format for texts with "." as the decimal point.
 const Formato Con_Punto_Decimal{".", ""};
 
@@ -82,16 +78,6 @@ std::string Minusculas(std::string_view texto) {
     for (char& c : minusculas)
         c = Minuscula(c);
     return minusculas;
-}
-
-std::string_view Recorta(std::string_view texto) {
-    std::size_t inicio = 0;
-    std::size_t fin = texto.size();
-    while (inicio < fin && Es_Blanco(texto[inicio]))
-        ++inicio;
-    while (fin > inicio && Es_Blanco(texto[fin - 1]))
-        --fin;
-    return texto.substr(inicio, fin - inicio);
 }
 
 namespace {

@@ -52,8 +52,18 @@ std::optional<double> Valor_Sencillo(std::string_view celda, char decimal);
 // core's number rules read.
 const std::string& Con_Punto(const Numero_Celda&);
 
-// The text without the space and tab characters at its ends.
-std::string_view Recorta(std::string_view texto);
+// The text without the space and tab characters at its ends. Here, since every cell goes
+// through it.
+constexpr std::string_view Recorta(std::string_view texto) {
+    auto blanco = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t inicio = 0;
+    std::size_t fin = texto.size();
+    while (inicio < fin && blanco(texto[inicio]))
+        ++inicio;
+    while (fin > inicio && blanco(texto[fin - 1]))
+        --fin;
+    return texto.substr(inicio, fin - inicio);
+}
 
 // The letter in lower case when it is an ASCII capital; any other byte as it is.
 constexpr char Minuscula(char c) {
