@@ -224,27 +224,17 @@ double Lee_Base(std::string_view texto, std::size_t i, int base) {
     return valor;
 }
 
-// A decimal number, its digits before and after the point and the power of ten they are
-// multiplied by, whose digits make a whole number of at most 53 bits and whose last digit's
-// power of ten is within ±22: to a double, two exact numbers, and their product or quotient is
-// one IEEE operation, rounded to the nearest double as std::from_chars rounds the decimal
-// number itself. Nothing for any other.
-std::optional<double> Por_Una_Operacion(std::string_view entera, std::string_view fraccion,
-                                        long long exponente) {
+// A decimal number as a whole number of at most 53 bits and the power of ten it is multiplied
+// by, within ±22: to a double, two exact numbers, and their product or quotient is one IEEE
+// operation, rounded to the nearest double as std::from_chars rounds the decimal number itself.
+// Nothing for any other.
+std::optional<double> Por_Una_Operacion(std::uint64_t entero, long long potencia) {
     static constexpr std::array<double, 23> Potencias = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::size_t Cifras_En_64_Bits = 19;
     constexpr std::uint64_t Exactos = std::uint64_t{1} << 53;
-    if (entera.size() + fraccion.size() > Cifras_En_64_Bits) return std::nullopt;
-    std::uint64_t m = 0;
-    for (char c : entera)
-        m = m * 10 + static_cast<std::uint64_t>(c - '0');
-    for (char c : fraccion)
-        m = m * 10 + static_cast<std::uint64_t>(c - '0');
-    const long long potencia = exponente - static_cast<long long>(fraccion.size());
-    if (m > Exactos || potencia < -22 || potencia > 22) return std::nullopt;
-    const auto valor = static_cast<double>(m);
+    if (entero > Exactos || potencia < -22 || potencia > 22) return std::nullopt;
+    const auto valor = static_cast<double>(entero);
     if (potencia < 0) return valor / Potencias[static_cast<std::size_t>(-potencia)];
     return valor * Potencias[static_cast<std::size_t>(potencia)];
 }
@@ -259,17 +249,20 @@ std::optional<double> Valor_Simple(std::string_view texto) {
     const std::size_t n = texto.size();
     const bool negativo = i < n && texto[i] == '-';
     if (negativo) ++i;
-    const std::size_t inicio = i;
-    while (i < n && Es_Digito(texto[i]))
-        ++i;
-    const std::string_view entera = texto.substr(inicio, i - inicio);
+    // The digits as a whole number on the way, exact while there are at most 19 of them.
+    std::uint64_t entero = 0;
+    auto cifras = [&] {
+        const std::size_t desde = i;
+        for (; i < n && Es_Digito(texto[i]); ++i)
+            entero = entero * 10 + static_cast<std::uint64_t>(texto[i] - '0');
+        return texto.substr(desde, i - desde);
+    };
+    const std::string_view entera = cifras();
     if (entera.empty()) return std::nullopt;
     std::string_view fraccion;
     if (i < n && texto[i] == '.') {
-        const std::size_t desde = ++i;
-        while (i < n && Es_Digito(texto[i]))
-            ++i;
-        fraccion = texto.substr(desde, i - desde);
+        ++i;
+        fraccion = cifras();
         if (fraccion.empty()) return std::nullopt;
     }
     long long exponente = 0;
@@ -277,21 +270,23 @@ std::optional<double> Valor_Simple(std::string_view texto) {
         ++i;
         const bool abajo = i < n && texto[i] == '-';
         if (abajo) ++i;
-        const std::size_t cifras = i;
-        while (i < n && Es_Digito(texto[i]))
-            exponente = exponente * 10 + (texto[i++] - '0');
-        if (i == cifras || i - cifras > 4) return std::nullopt;
+        const std::size_t desde = i;
+        for (; i < n && Es_Digito(texto[i]); ++i)
+            exponente = exponente * 10 + (texto[i] - '0');
+        if (i == desde || i - desde > 4) return std::nullopt;
         if (abajo) exponente = -exponente;
     }
     if (i != n) return std::nullopt;
-    if (auto exacto = Por_Una_Operacion(entera, fraccion, exponente)) {
-        return negativo ? -*exacto : *exacto;
+    constexpr std::size_t Cifras_En_64_Bits = 19;
+    if (entera.size() + fraccion.size() <= Cifras_En_64_Bits) {
+        const long long potencia = exponente - static_cast<long long>(fraccion.size());
+        if (auto exacto = Por_Una_Operacion(entero, potencia)) return negativo ? -*exacto : *exacto;
     }
     double valor = 0;
     auto [fin, error] = std::from_chars(texto.data(), texto.data() + n, valor);
     if (error != std::errc() || fin != texto.data() + n) return std::nullopt;
-    auto ceros = [](std::string_view cifras) {
-        return cifras.find_first_not_of('0') == std::string_view::npos;
+    auto ceros = [](std::string_view digitos) {
+        return digitos.find_first_not_of('0') == std::string_view::npos;
     };
     if (std::isnormal(valor) || (valor == 0 && ceros(entera) && ceros(fraccion))) return valor;
     return std::nullopt;

@@ -268,6 +268,7 @@ void Pon_Numero(Celda& celda, double numero, const Forma_Numeros& forma,
         Texto_Numero(numero, celda.texto, Punto);
     }
     if (forma.con_numeros) celda.numero = Valor(celda.texto, Punto);
+    celda.cifras = true;
     // The text of a number has at most one point.
     if (forma.decimal_salida != '.') {
         if (auto punto = celda.texto.find('.'); punto != std::string::npos) {
@@ -500,6 +501,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         } else {
             no_leidas.push_back(texto);
         }
+        if (columna != Columna::Resultado_Anterior) columnas.copiadas.push_back(i);
         columnas.de_campo.push_back(columna);
         columnas.unidad_en_cabecera.push_back(con_unidad);
     }
@@ -1041,17 +1043,14 @@ std::span<Celda> Prepara_Celdas(const Columnas& columnas, const Registro& regist
                                 const Forma_Numeros& forma,
                                 const std::vector<std::optional<double>>& valores,
                                 Fila_Salida& fila) {
-    std::size_t copiadas = 0;
-    for (Columna c : columnas.de_campo) {
-        if (c != Columna::Resultado_Anterior) ++copiadas;
-    }
-    fila.celdas.resize(copiadas + columnas.resultados.size());
+    const std::vector<std::size_t>& copiadas = columnas.copiadas;
+    fila.celdas.resize(copiadas.size() + columnas.resultados.size());
     std::size_t k = 0;
-    for (std::size_t i = 0; i < columnas.campos; ++i) {
-        if (columnas.de_campo[i] == Columna::Resultado_Anterior) continue;
+    for (std::size_t i : copiadas) {
         Celda& celda = fila.celdas[k++];
         celda.numero.reset();
         celda.de_entrada = nullptr;
+        celda.cifras = false;
         if (i >= registro.campos.size()) {
             celda.texto.clear();
             continue;
@@ -1070,6 +1069,8 @@ std::span<Celda> Prepara_Celdas(const Columnas& columnas, const Registro& regist
         } else {
             celda.de_entrada = &registro.campos[i];
         }
+        celda.cifras =
+            valores[i] && Recorta(registro.campos[i]).size() == registro.campos[i].size();
         if (forma.con_numeros) celda.numero = valores[i];
     }
     std::span<Celda> resultados(fila.celdas.data() + k, columnas.resultados.size());
@@ -1077,6 +1078,7 @@ std::span<Celda> Prepara_Celdas(const Columnas& columnas, const Registro& regist
         celda.texto.clear();
         celda.de_entrada = nullptr;
         celda.numero.reset();
+        celda.cifras = false;
     }
     fila.celda_error = k + *columnas.Posicion(Resultado::Error);
     fila.celda_aviso = k + *columnas.Posicion(Resultado::Aviso);

@@ -45,6 +45,7 @@ struct Columnas {
     // The unit each read column is in: its header's, or the column's own.
     std::array<const Unidad*, Columnas_Leidas> unidad{};
     std::vector<Columna> de_campo;         // the column of each header field
+    std::vector<std::size_t> copiadas;     // the header fields the output copies, in order
     std::vector<bool> unidad_en_cabecera;  // the header field names its unit
     std::size_t campos = 0;
     std::vector<std::string> avisos;    // about the header, one line per kind, for standard error
@@ -115,6 +116,10 @@ struct Celda {
     std::string texto;
     const std::string_view* de_entrada = nullptr;
     std::optional<double> numero;
+    // The text is a number's without blanks: digits, a decimal mark, thousands marks, E and
+    // signs. No spreadsheet takes it for a formula, and a CSV needs quotes for it only where
+    // its separator is one of the marks.
+    bool cifras = false;
 
     std::string_view Texto() const { return de_entrada ? *de_entrada : std::string_view(texto); }
 };

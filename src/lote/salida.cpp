@@ -81,6 +81,7 @@ class Csv final : public Escritor {
         for (char c : {'"', '\r', '\n', forma_.separador})
             Especial_[static_cast<unsigned char>(c)] = true;
         separadores_ = 0x0101010101010101ULL * static_cast<unsigned char>(forma_.separador);
+        separador_en_cifras_ = forma_.separador == ',' || forma_.separador == '.';
         for (char c : {'=', '@', '\t', '\r', '+', '-', ' '})
             Raro_Al_Principio_[static_cast<unsigned char>(c)] = true;
         if (forma_.codificacion == Codificacion::Utf8_Bom) {
@@ -116,7 +117,15 @@ class Csv final : public Escritor {
         const char separador = forma_.separador;
         for (std::size_t i = 0; i < celdas.size(); ++i) {
             if (i > 0) *p++ = separador;
-            const std::string_view texto = Codifica(celdas[i].Texto());
+            const Celda& celda = celdas[i];
+            if (celda.cifras && !separador_en_cifras_) {
+                // A number's text (ASCII, never a formula's) without the separator.
+                const std::string_view texto = celda.Texto();
+                Copia(p, texto);
+                p += texto.size();
+                continue;
+            }
+            const std::string_view texto = Codifica(celda.Texto());
             p = Tal_Cual(p, texto) ? p + texto.size() : Pon_Campo(p, texto);
         }
         *p++ = '\r';
@@ -196,15 +205,21 @@ class Csv final : public Escritor {
     // need quotes, a blank at an end, a first character of a formula or a sign), which
     // Pon_Campo then writes over.
     bool Tal_Cual(char* p, std::string_view texto) const {
-        const std::size_t n = texto.size();
-        if (n == 0) return true;
+        if (texto.empty()) return true;
         if (Raro_Al_Principio_[static_cast<unsigned char>(texto.front())] || texto.back() == ' ' ||
             texto.back() == '\t') {
             return false;
         }
+        return !Copia(p, texto);
+    }
+
+    // Copies the text to `p`, eight bytes at a time (the last eight over some of the ones
+    // before) or, when shorter, by Copia_Corta; whether a byte of it may need quotes.
+    bool Copia(char* p, std::string_view texto) const {
+        const std::size_t n = texto.size();
         const char* c = texto.data();
-        if (n < 8) return !Palabra_Especial(Copia_Corta(p, c, n));
-        // Eight bytes at a time, the last eight over some of the ones before.
+        if (n == 0) return false;
+        if (n < 8) return Palabra_Especial(Copia_Corta(p, c, n));
         bool especial = false;
         auto copia_ocho = [&](std::size_t i) {
             std::uint64_t palabra = 0;
@@ -215,7 +230,7 @@ class Csv final : public Escritor {
         for (std::size_t i = 0; i + 8 < n; i += 8)
             copia_ocho(i);
         copia_ocho(n - 8);
-        return !especial;
+        return especial;
     }
 
     // Copies from 1 to 7 bytes from `c` to `p` by two loads of 4, of 2 or one of 1, the second
@@ -279,6 +294,7 @@ class Csv final : public Escritor {
     Forma_Csv forma_;
     std::array<bool, 256> Especial_{};  // the bytes that make a field need quotes
     std::uint64_t separadores_ = 0;     // the separator in each byte of a word
+    bool separador_en_cifras_ = false;  // the separator may be a number's decimal mark
     // The first bytes of a field that may need a "'" or quotes: a formula's, a sign, a blank.
     std::array<bool, 256> Raro_Al_Principio_{};
     archivos::Archivo archivo_;
