@@ -215,9 +215,13 @@ class Lector_Fila {
         return valor;
     }
 
-    // A number below a bound given by another value ("menor que o2_aire (21)").
-    bool Menor_Que(Columna columna, double valor, double limite, const std::string& como) {
+    // A number below a bound, a fixed one ("menor que 100") or one that a column gives
+    // ("menor que o2_aire (21)"), whose text only an error needs.
+    bool Menor_Que(Columna columna, double valor, double limite, std::string_view de = {}) {
         if (valor < limite) return true;
+        const std::string como = de.empty()
+                                     ? Texto_Numero(limite, Punto)
+                                     : std::string(de) + " (" + Texto_Numero(limite, Punto) + ")";
         errores_.Agrega(std::string(Nombre_Columna(columna)) + " " +
                         Entre_Comillas(Celda(columna)) + " debe ser menor que " + como);
         return false;
@@ -408,6 +412,15 @@ std::string Texto_Con(double numero, char decimal) {
 }
 
 }  // namespace
+
+const std::string& Texto_Guardado::De(double nuevo) {
+    if (numero != nuevo) {
+        numero.reset();
+        Texto_Numero(nuevo, texto, Punto);
+        numero = nuevo;
+    }
+    return texto;
+}
 
 std::string_view Nombre_Columna(Columna columna) {
     if (static_cast<std::size_t>(columna) >= Columnas_Leidas) return "";
@@ -857,6 +870,10 @@ std::optional<std::size_t> Palabra(const Lector_Fila& lector, Columna columna, E
     const auto& valores = Fila_De(columna).valores;
     std::string_view texto = lector.Celda(columna);
     if (texto.empty()) return 0;
+    // Most cells hold the word as the table writes it.
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        if (texto == valores[i]) return i;
+    }
     const std::string clave = Clave_Nombre(texto);
     for (std::size_t i = 0; i < valores.size(); ++i) {
         if (clave == valores[i]) return i;
@@ -910,9 +927,9 @@ std::optional<Condiciones> Lee_Referencia(Lector_Fila& lector, const Columnas& c
 
 // A percentage by volume of the row, from 0 up to (not reaching) a limit.
 std::optional<double> Lee_Porcentaje(Lector_Fila& lector, Columna columna, double limite,
-                                     const std::string& como, Datos_Fila& datos) {
+                                     std::string_view de, Datos_Fila& datos) {
     auto valor = lector.No_Negativo(columna, false);
-    if (!valor || !lector.Menor_Que(columna, *valor, limite, como)) return std::nullopt;
+    if (!valor || !lector.Menor_Que(columna, *valor, limite, de)) return std::nullopt;
     datos.en_base[static_cast<std::size_t>(columna)] = valor;
     return valor;
 }
@@ -921,16 +938,16 @@ std::optional<double> Lee_Porcentaje(Lector_Fila& lector, Columna columna, doubl
 // reference conditions need besides the stack's.
 void Lee_Base_Y_O2(Lector_Fila& lector, const Columnas& columnas, Datos_Fila& datos,
                    Errores& errores) {
-    datos.humedad = Lee_Porcentaje(lector, Columna::Humedad, 100, "100", datos).value_or(0);
+    datos.humedad = Lee_Porcentaje(lector, Columna::Humedad, 100, {}, datos).value_or(0);
     datos.lectura_seca = Palabra(lector, Columna::Base, errores) == 1;
     datos.en_referencia = Palabra(lector, Columna::Concentracion_En, errores) == 1;
     if (!columnas.Con(Aporta::O2)) return;
     datos.o2_aire = columnas.opciones.o2_aire.value_or(21);
     if (auto aire = lector.No_Negativo(Columna::O2_Aire, false, true)) datos.o2_aire = *aire;
-    const std::string como = "o2_aire (" + Texto_Numero(datos.o2_aire, Punto) + ")";
-    datos.o2_medido = Lee_Porcentaje(lector, Columna::O2_Medido, datos.o2_aire, como, datos);
+    const std::string_view aire = Nombre_Columna(Columna::O2_Aire);
+    datos.o2_medido = Lee_Porcentaje(lector, Columna::O2_Medido, datos.o2_aire, aire, datos);
     datos.o2_referencia =
-        Lee_Porcentaje(lector, Columna::O2_Referencia, datos.o2_aire, como, datos);
+        Lee_Porcentaje(lector, Columna::O2_Referencia, datos.o2_aire, aire, datos);
     const bool medido = !lector.Celda(Columna::O2_Medido).empty();
     const bool de_referencia = !lector.Celda(Columna::O2_Referencia).empty();
     if (medido && !de_referencia) errores.Agrega("falta o2_referencia");
@@ -1092,13 +1109,8 @@ void Pon_Resultados(const Columnas& columnas, std::span<Celda> celdas,
                     Memoria_Filas& memoria) {
     auto celda = [&](Resultado cual) -> Celda& { return celdas[*columnas.Posicion(cual)]; };
     if (resultado.volumen) {
-        // Rows under the same conditions share one volume and its text.
-        if (memoria.volumen != resultado.volumen) {
-            memoria.volumen = resultado.volumen;
-            memoria.volumen_texto = Texto_Numero(*resultado.volumen, Punto);
-        }
         Pon_Numero(celda(Resultado::Volumen_Molar), *resultado.volumen, forma,
-                   &memoria.volumen_texto);
+                   &memoria.volumen.De(*resultado.volumen));
     }
     const std::string& mg_texto = memoria.mg_texto;
     Pon_Numero(celda(Resultado::Concentracion_Mg_M3), resultado.mg, forma,
@@ -1107,8 +1119,10 @@ void Pon_Resultados(const Columnas& columnas, std::span<Celda> celdas,
     Pon_Numero(celda(Resultado::Masa_Kg), resultado.masa / 1e3, forma);
     Pon_Numero(celda(Resultado::Masa_T), resultado.masa / 1e6, forma);
     if (!columnas.Con(Aporta::Referencia)) return;
-    Pon_Numero(celda(Resultado::Caudal_M3_H), resultado.caudal, forma);
-    Pon_Numero(celda(Resultado::Caudal_M3N_H), resultado.caudal_referencia, forma);
+    Pon_Numero(celda(Resultado::Caudal_M3_H), resultado.caudal, forma,
+               &memoria.caudal.De(resultado.caudal));
+    Pon_Numero(celda(Resultado::Caudal_M3N_H), resultado.caudal_referencia, forma,
+               &memoria.caudal_referencia.De(resultado.caudal_referencia));
     Pon_Numero(celda(Resultado::Concentracion_Mg_M3N), resultado.concentracion_referencia, forma);
     if (resultado.corregida) {
         Pon_Numero(celda(Resultado::Concentracion_Corregida), *resultado.corregida, forma);

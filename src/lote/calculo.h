@@ -146,16 +146,27 @@ struct Forma_Numeros {
     bool con_numeros = false;  // fill Celda::numero (the spreadsheet wants numbers)
 };
 
+// A number and its text (with "." as the point), kept from row to row for a result that the
+// rows of one stack share: a row with the same number takes the text as it stands.
+struct Texto_Guardado {
+    std::optional<double> numero;
+    std::string texto;
+
+    // The text of `nuevo`, written only when it is not the number kept.
+    const std::string& De(double nuevo);
+};
+
 // What one row leaves to the next: its buffers, and the value of each number column's last
 // text, since the rows of one stack repeat its velocity, diameter, hours and conditions for
-// every pollutant.
+// every pollutant; so the texts of its molar volume and flows.
 struct Memoria_Filas {
     std::vector<std::optional<double>> valores;
     std::array<std::string, Columnas_Leidas> texto;
     std::array<double, Columnas_Leidas> valor{};
     std::array<bool, Columnas_Leidas> hay{};
-    std::optional<double> volumen;
-    std::string volumen_texto;
+    Texto_Guardado volumen;
+    Texto_Guardado caudal;
+    Texto_Guardado caudal_referencia;
     std::string mg_texto;  // the row's mg/m³ as the duct step's box holds it
 };
 
