@@ -6,7 +6,7 @@
 # What building and running the programs need: all that `make install` installs.
 PAQUETES_PROGRAMA := cmake ninja-build g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins \
                      libgl-dev fonts-dejavu-core fonts-wine \
-                     pkg-config libcli11-dev libcsv-dev libxlsxwriter-dev \
+                     pkg-config libcli11-dev libxlsxwriter-dev libzip-dev libexpat1-dev \
                      libxcb1-dev libfontconfig-dev qt6-translations-l10n
 # Besides, for the tests and the checks.
 PAQUETES := $(PAQUETES_PROGRAMA) \
@@ -28,7 +28,7 @@ FUZZ_TRABAJOS ?= 1
 # nothing and the save target runs about ten times faster.
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
-.PHONY: all deps deps-programa deps-fuzz configure build build-asan run test fuzz bench bench-lote install \
+.PHONY: all deps deps-programa deps-fuzz configure build build-asan run test fuzz bench bench-lote bench-inventario install \
         uninstall clean deps-windows qt-windows build-windows windows test-windows
 
 all: build
@@ -113,6 +113,16 @@ bench-lote: deps
 	cmake --build --preset release --target banco_lote emisiones-lote
 	./build-release/bench/banco_lote ./build-release/bin/emisiones-lote dat $(BANCO_RONDAS_LOTE) $(BANCO_OTRO_LOTE)
 
+# The inventory window opening 100 K and 1 M rows against emisiones-lote on the same file
+# (BANCO_RONDAS_INVENTARIO rounds, alternated): time to the first rows shown and to the totals,
+# and peak memory.
+BANCO_RONDAS_INVENTARIO ?= 5
+bench-inventario: deps
+	cmake --preset release
+	cmake --build --preset release --target banco_inventario emisiones emisiones-lote
+	./build-release/bench/banco_inventario ./build-release/bin/emisiones \
+	  ./build-release/bin/emisiones-lote dat $(BANCO_RONDAS_INVENTARIO)
+
 # Installs for this user under ~/.local (PREFIX=... for another place): the program directory
 # with its settings file, a launcher on the PATH, the menu entry and the icon. It installs only
 # the packages that building and running need, and builds in build-install/ only what it installs
@@ -171,6 +181,7 @@ test-windows: windows
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev --target emisiones-lote
 	bash tests/e2e/lote_windows.sh build-windows build/bin/emisiones-lote
+	bash tests/e2e/inventario_windows.sh build-windows
 
 clean:
 	rm -rf build build-asan build-release build-fuzz build-install build-windows

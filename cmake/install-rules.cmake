@@ -12,6 +12,8 @@ include(GNUInstallDirs)
 # The program directory: the executable and, only when none is there yet, the settings file.
 set(EMISIONES_DIR_PROGRAMA "${CMAKE_INSTALL_LIBDIR}/emisiones")
 install(TARGETS emisiones RUNTIME DESTINATION "${EMISIONES_DIR_PROGRAMA}")
+# The inventory window's module, which the program loads from beside itself.
+install(TARGETS emisiones-inventario LIBRARY DESTINATION "${EMISIONES_DIR_PROGRAMA}")
 install(CODE "
     set(destino \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${EMISIONES_DIR_PROGRAMA}/dat\")
     if(NOT EXISTS \"\${destino}\")
@@ -33,6 +35,14 @@ install(CODE "
     configure_file(\"${PROJECT_SOURCE_DIR}/packaging/emisiones.desktop.in\"
                    \"${PROJECT_BINARY_DIR}/packaging/emisiones.desktop\" @ONLY)")
 install(FILES ${PROJECT_BINARY_DIR}/packaging/emisiones.desktop
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The inventory window's own entry: the same program with --inventario, and the file the desktop
+# opens with it (a CSV or a workbook dropped on the entry, or "Abrir con").
+install(CODE "
+    set(EMISIONES_LANZADOR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/emisiones\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/emisiones-inventario.desktop.in\"
+                   \"${PROJECT_BINARY_DIR}/packaging/emisiones-inventario.desktop\" @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/packaging/emisiones-inventario.desktop
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES ${PROJECT_SOURCE_DIR}/src/ui/comun/recursos/icono.svg
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"

@@ -12,6 +12,8 @@
 //
 // Checked on every input:
 // - "dat" is never lost: after the save it exists and holds either the old bytes or the new;
+// - a save that says it failed left "dat" as it was, and no companion of its own (an old
+//   "dattemp.tmp" it could not remove stays as it was);
 // - when no operation failed, the new bytes are exactly the old lines up to the gas section line
 //   (the whole old file, followed by a "[GASES IDEALES]" line, when it has none), the eight gas
 //   lines, and, when a line that begins with "[" or contains "[ENLACES]" follows the gas section
@@ -158,13 +160,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
             return std::make_error_code(std::errc::io_error);
         });
     }
-    Guarda_Cambios(Descripciones, caso.valores);
+    const std::string dicho = Guarda_Cambios(Descripciones, caso.valores);
     archivos::Fija_Vigia({});
 
     Esperado esperado = Nuevo_Contenido(caso);
     auto ruta = carpeta / Nombre_Ajustes;
     EXIGE(std::filesystem::is_regular_file(ruta), "dat is lost");
     std::string nuevo = fuzz::Lee_Archivo(ruta);
+    if (!dicho.empty()) {
+        EXIGE(fallo, "a save without a failure said \"" + dicho + "\"");
+        EXIGE(nuevo == caso.viejo, "a save that said it failed changed dat: " + dicho);
+        EXIGE(!std::filesystem::exists(carpeta / Nombre_Respaldo), "a failed save left dat.die");
+        EXIGE(!std::filesystem::exists(carpeta / Nombre_Temporal) ||
+                  fuzz::Lee_Archivo(carpeta / Nombre_Temporal) == "a la mitad\r\n",
+              "a failed save left its dattemp.tmp");
+    }
     if (fallo) {
         EXIGE(nuevo == caso.viejo || nuevo == esperado.nuevo,
               "after operation " + std::to_string(caso.operacion_que_falla) +

@@ -1,17 +1,17 @@
-// The number rules on arbitrary texts, under a "." locale, a "," locale that groups with "."
-// and a "," locale that groups with U+202F (French, where "." is a decimal point too).
+// The number rules on arbitrary texts, under a "." locale, a "," locale that groups with ".",
+// a "," locale that groups with U+202F (French) and an Arabic one with digits and marks of its
+// own; "." is a decimal point in all of them.
 //
 // Checked on every input, for each locale:
 // - nothing is thrown but Error_Aritmetico, and that only for a number beyond the range of a
 //   double; no value is an infinity or a NaN;
 // - Es_Numerico says yes exactly when Valor_Local gives a value (or overflows), Es_Numero
 //   exactly when it gives a value;
+// - a numeric text holds no group mark (but ".", a decimal point in every locale);
 // - the settings file's form of a text that is not numeric is the text itself; that of a
-//   numeric text, where the locale does not group with ".", is numeric where the file is read
-//   and denotes the same number there, unless it is the text itself with its thousands
-//   separators out of place;
-// - on a numeric text without the thousands separator, Valor and Valor_Local give the same
-//   number (the locale's decimal separator is a decimal point for both);
+//   numeric text is numeric where the file is read and denotes the same number there;
+// - on a numeric text, Valor and Valor_Local give the same number (the locale's decimal mark
+//   is a decimal point for both);
 // - the text of every number met (the values read, and the first eight input bytes taken as a
 //   double) is C's %.15G with the locale's separator, is numeric, and reads back through Valor
 //   and through Valor_Local to the same text.
@@ -31,6 +31,7 @@ namespace {
 const Formato Punto{".", ","};
 const Formato Coma{",", "."};
 const Formato Frances{",", "\u202F"};
+const Formato Arabe{"\u066B", "\u066C", false};
 // How the settings file is read: "." the decimal point, no thousands separator.
 const Formato Archivo{".", ""};
 
@@ -44,7 +45,7 @@ std::string Como_Printf(double numero, const Formato& formato) {
     std::string texto;
     for (const char* c = bufer; *c; ++c) {
         if (*c == '.') {
-            texto += formato.decimal;
+            texto += formato.cifras_latinas ? formato.decimal : ".";
         } else {
             texto += *c;
         }
@@ -92,11 +93,14 @@ void Comprueba(std::string_view texto, const Formato& formato) {
     EXIGE(numerico == (local.has_value() || local_desborda), detalle());
     EXIGE(Es_Numero(texto, formato) == local.has_value(), detalle());
 
+    if (numerico && !formato.miles.empty() && formato.miles != ".") {
+        EXIGE(texto.find(formato.miles) == std::string_view::npos, detalle());
+    }
+
     const std::string archivo = Texto_Archivo(texto, formato);
     if (!numerico) {
         EXIGE(archivo == texto, detalle());
-    } else if (formato.miles != "." &&
-               (archivo != texto || texto.find(formato.miles) == std::string_view::npos)) {
+    } else {
         EXIGE(Es_Numerico(archivo, Archivo), detalle() + ", file form \"" + archivo + "\"");
         if (local) {
             auto leido = Valor_Local(archivo, Archivo);
@@ -115,7 +119,7 @@ void Comprueba(std::string_view texto, const Formato& formato) {
         EXIGE(std::isfinite(valor), detalle());
         Ida_Y_Vuelta(valor, formato);
     }
-    if (numerico && texto.find(formato.miles) == std::string_view::npos) {
+    if (numerico) {
         EXIGE(valor_desborda == local_desborda, detalle());
         EXIGE(valor_desborda || Mismo_Double(valor, *local), detalle());
     }
@@ -125,7 +129,7 @@ void Comprueba(std::string_view texto, const Formato& formato) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamano) {
     std::string_view texto = fuzz::Texto(datos, tamano);
-    for (const Formato* formato : {&Punto, &Coma, &Frances}) {
+    for (const Formato* formato : {&Punto, &Coma, &Frances, &Arabe}) {
         Comprueba(texto, *formato);
         if (tamano >= sizeof(double)) {
             double numero;

@@ -39,12 +39,13 @@ foreach(paquete gcc-mingw-w64-x86-64-posix-runtime mingw-w64-common)
                        COPYONLY)
     endif()
 endforeach()
-file(GLOB propias ${FUENTE}/LICENSE* ${FUENTE}/LICENCIA* ${FUENTE}/COPYING*)
-foreach(texto IN LISTS propias)
-    file(COPY ${texto} DESTINATION ${carpeta}/licencias)
-endforeach()
-# emisiones-lote has libcsv, libxlsxwriter (with its minizip, tmpfileplus and md5) and zlib
-# built in, and uses CLI11: their notices.
+# The program's own licence, GPL 3 or later, as a Windows text file (CR LF), which the installer
+# shows too.
+file(READ ${FUENTE}/LICENSE licencia)
+string(REPLACE "\n" "\r\n" licencia "${licencia}")
+file(WRITE ${carpeta}/licencias/LICENSE.txt "${licencia}")
+# emisiones-lote has libxlsxwriter (with its minizip, tmpfileplus and md5), libzip, expat and
+# zlib built in, and uses CLI11: their notices.
 if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
     file(GLOB avisos ${BIBLIOTECAS}/licencias/*-copyright)
     foreach(texto IN LISTS avisos)
@@ -52,15 +53,20 @@ if(BIBLIOTECAS AND "${PROGRAMAS}" MATCHES "emisiones-lote")
         configure_file(${texto} ${carpeta}/licencias/lote/${nombre}.txt COPYONLY)
     endforeach()
     set(aviso_lote "\r
-emisiones-lote.exe lleva dentro libcsv (LGPL 2.1 o posterior), libxlsxwriter (BSD, con las\r
-partes minizip, tmpfileplus y md5 que incluye) y zlib (licencia zlib), compiladas de los\r
-paquetes fuente de Debian por el guion packaging/windows/bibliotecas-mingw.sh de las fuentes\r
-de Emisiones, y usa CLI11 (BSD): sus avisos están en la carpeta lote.\r
+emisiones-lote.exe y emisiones-inventario.dll (la ventana del inventario) llevan dentro\r
+libxlsxwriter (BSD, con las partes minizip, tmpfileplus y md5 que incluye), libzip (BSD), expat\r
+(MIT) y zlib (licencia zlib), compiladas de los paquetes fuente de Debian por el guion\r
+packaging/windows/bibliotecas-mingw.sh de las fuentes de Emisiones; emisiones-lote.exe usa\r
+además CLI11 (BSD): sus avisos están en la carpeta lote.\r
 ")
 endif()
 string(REGEX MATCH "6\\.[0-9]+\\.[0-9]+[^-]*-[0-9]+" qt_version "${QT}")
 file(WRITE ${carpeta}/licencias/LEAME.txt
 "Emisiones ${VERSION} para Windows\r
+\r
+Emisiones es software libre: puede redistribuirlo y modificarlo bajo los términos de la Licencia\r
+Pública General de GNU, versión 3 o (a su elección) cualquier versión posterior, tal como la\r
+publica la Free Software Foundation; su texto está en LICENSE.txt.\r
 \r
 Las bibliotecas Qt6Core.dll, Qt6Gui.dll y Qt6Widgets.dll y los complementos de las carpetas\r
 platforms y styles son Qt ${qt_version} (paquete fuente qt6-base de Debian), bajo la licencia\r

@@ -1,9 +1,11 @@
 ; The per-user installer of Emisiones. The program writes its settings file and its log beside
 ; itself, so it goes in a folder its user can write, %LOCALAPPDATA%\Programs\Emisiones, never
-; under Program Files, and needs no administrator. A Start-menu entry "Emisiones"; an
+; under Program Files, and needs no administrator. It opens on a welcome page and shows the
+; program's licence (GPL 3 or later) before the folder. Start-menu entries "Emisiones" and
+; "Emisiones — Inventario"; an
 ; uninstaller that keeps the saved settings ("dat") and the log ("bitades.log") unless the user
-; asks (or gives /BORRARDATOS); a reinstall keeps a saved "dat". /S installs or uninstalls
-; silently.
+; asks (or gives /BORRARDATOS), and then leaves no folder behind; a reinstall keeps a saved
+; "dat". /S installs or uninstalls silently.
 ;
 ; makensis -DVERSION=1.0.0 -DORIGEN=<program folder> -DICONO=<.ico> -DSALIDA=<installer.exe>
 
@@ -25,6 +27,9 @@ RequestExecutionLevel user
 
 !define MUI_ICON "${ICONO}"
 !define MUI_UNICON "${ICONO}"
+; The pages before the folder: welcome, then the licence.
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${ORIGEN}/licencias/LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\emisiones.exe"
@@ -63,6 +68,22 @@ Section
     WriteRegDWORD HKCU "${CLAVE_DESINSTALAR}" "EstimatedSize" $0
 SectionEnd
 
+; The inventory window: a Start-menu entry of its own, the same program with --inventario (a file
+; dropped on the entry is given after it, and the window opens it).
+Section "-Inventario"
+    SetShellVarContext current
+    CreateShortcut "$SMPROGRAMS\Emisiones — Inventario.lnk" "$INSTDIR\emisiones.exe" "--inventario" \
+        "$INSTDIR\emisiones.exe" 0 SW_SHOWNORMAL "" "Inventario de emisiones"
+SectionEnd
+
+; Before the uninstall proper, which removes the folder once it is empty: the entry and the
+; window's memory of the last folder, which is the program's and not the user's.
+Section "un.Inventario"
+    SetShellVarContext current
+    Delete "$SMPROGRAMS\Emisiones — Inventario.lnk"
+    Delete "$INSTDIR\ultima_carpeta.txt"
+SectionEnd
+
 Section "Uninstall"
     SetShellVarContext current
     Delete "$SMPROGRAMS\Emisiones.lnk"
@@ -73,9 +94,11 @@ Section "Uninstall"
     RMDir /r "$INSTDIR\styles"
     RMDir /r "$INSTDIR\licencias"
     RMDir /r "$INSTDIR\translations"
-    ; What an interrupted save may leave; the user's data are "dat" and "bitades.log".
+    ; What an interrupted save may leave, and the saves' lock file; the user's data are "dat"
+    ; and "bitades.log".
     Delete "$INSTDIR\dattemp.tmp"
     Delete "$INSTDIR\dat.die"
+    Delete "$INSTDIR\dat.lck"
 
     ${GetParameters} $0
     ClearErrors

@@ -11,7 +11,7 @@ endif()
 get_filename_component(EMISIONES_QT_PREFIJO "${Qt6_DIR}/../../.." ABSOLUTE)
 
 set(EMISIONES_PAQUETE emisiones-${PROJECT_VERSION}-win64)
-set(programas $<TARGET_FILE:emisiones>)
+set(programas $<TARGET_FILE:emisiones> $<TARGET_FILE:emisiones-inventario>)
 # The batch program goes in too, when this tree has it.
 if(TARGET emisiones-lote)
     list(APPEND programas $<TARGET_FILE:emisiones-lote>)
@@ -29,7 +29,7 @@ add_custom_target(paquete
             -DSTRIP=${CMAKE_STRIP}
             -DBIBLIOTECAS=${EMISIONES_BIBLIOTECAS_MINGW}
             -P ${CMAKE_CURRENT_LIST_DIR}/empaqueta.cmake
-    DEPENDS emisiones
+    DEPENDS emisiones emisiones-inventario
     COMMENT "Packing ${EMISIONES_PAQUETE}: zip and installer"
     VERBATIM)
 if(TARGET emisiones-lote)

@@ -1,4 +1,4 @@
-// The program takes no arguments of its own; Qt's are Qt's.
+// The program's own arguments (app/inventario.h) besides Qt's.
 
 #include "app/arranque.h"
 

@@ -10,9 +10,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "archivos/archivos_plataforma.h"
 
@@ -53,8 +53,38 @@ class Categoria_Windows final : public std::error_category {
         return utf8;
     }
 
+    // The failures a save meets, as the portable conditions the rest of the program compares
+    // with (the C++ library's own mapping of this platform's codes is thin); the others as the
+    // system category has them.
     std::error_condition default_error_condition(int codigo) const noexcept override {
-        return std::system_category().default_error_condition(codigo);
+        switch (static_cast<DWORD>(codigo)) {
+            case ERROR_ACCESS_DENIED:
+                return std::errc::permission_denied;
+            case ERROR_WRITE_PROTECT:
+                return std::errc::read_only_file_system;
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL:
+                return std::errc::no_space_on_device;
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+                return std::errc::no_such_file_or_directory;
+            case ERROR_FILE_EXISTS:
+            case ERROR_ALREADY_EXISTS:
+                return std::errc::file_exists;
+            case ERROR_NOT_ENOUGH_MEMORY:
+            case ERROR_OUTOFMEMORY:
+                return std::errc::not_enough_memory;
+            case ERROR_TOO_MANY_OPEN_FILES:
+                return std::errc::too_many_files_open;
+            case ERROR_FILENAME_EXCED_RANGE:
+                return std::errc::filename_too_long;
+            case ERROR_CRC:
+            case ERROR_READ_FAULT:
+            case ERROR_WRITE_FAULT:
+                return std::errc::io_error;
+            default:
+                return std::system_category().default_error_condition(codigo);
+        }
     }
 };
 
@@ -63,7 +93,11 @@ const std::error_category& Categoria() {
     return categoria;
 }
 
+// Another program holding the file keeps the operation out: said as such, whatever the code.
 [[noreturn]] void Falla_Con(DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        throw Error_Archivo(make_error_code(Fallo::Retenido));
+    }
     throw Error_Archivo(std::error_code(static_cast<int>(error), Categoria()));
 }
 
@@ -84,6 +118,9 @@ Manija De_Windows(HANDLE manija) {
 // round), except that nobody else writes a file while it is being written here.
 constexpr DWORD Compartido_Lectura = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD Compartido_Escritura = FILE_SHARE_READ | FILE_SHARE_DELETE;
+// The lock file and the program folder, while a save holds them, can be read and written but
+// neither removed nor renamed: the lock file stays the one every save opens.
+constexpr DWORD Compartido_Sin_Borrar = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 HANDLE Crea(const std::filesystem::path& ruta, DWORD acceso, DWORD compartido, DWORD creacion,
             DWORD banderas = FILE_ATTRIBUTE_NORMAL) {
@@ -129,12 +166,39 @@ void Quita_Nombre(const std::filesystem::path& ruta) {
 }
 
 // A new file made exclusively, never through a link: a name taken in between is a failure.
+// The handle may rename and remove the file, and read what it is.
 HANDLE Crea_Nuevo(const std::filesystem::path& ruta) {
     Quita_Nombre(ruta);
-    HANDLE manija = Crea(ruta, GENERIC_WRITE, Compartido_Escritura, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE manija = Crea(ruta, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, Compartido_Escritura,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (manija == INVALID_HANDLE_VALUE) Falla_Con_Ultimo();
     return manija;
+}
+
+Identidad Identidad_Manija(HANDLE manija) {
+    BY_HANDLE_FILE_INFORMATION datos{};
+    if (!::GetFileInformationByHandle(manija, &datos)) Falla_Con_Ultimo();
+    return {datos.dwVolumeSerialNumber,
+            (std::uint64_t{datos.nFileIndexHigh} << 32) | datos.nFileIndexLow};
+}
+
+// The file a name is itself (a link as the link), if anything is there.
+std::optional<Identidad> Identidad_Nombre(const std::filesystem::path& ruta) {
+    HANDLE manija = Crea(ruta, FILE_READ_ATTRIBUTES, Compartido_Lectura, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (manija == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        Falla_Con(error);
+    }
+    try {
+        Identidad identidad = Identidad_Manija(manija);
+        ::CloseHandle(manija);
+        return identidad;
+    } catch (...) {
+        ::CloseHandle(manija);
+        throw;
+    }
 }
 
 // The largest piece one ReadFile or WriteFile call takes.
@@ -266,31 +330,6 @@ bool Existe(const std::filesystem::path& ruta) {
     return (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-// A read and write loop rather than CopyFileW, which would also copy the attributes (a
-// read-only "dat" would leave a read-only backup that the next save could not replace).
-void Copia(const std::filesystem::path& origen, const std::filesystem::path& destino) {
-    HANDLE de = Crea(origen, GENERIC_READ, Compartido_Lectura, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
-    if (de == INVALID_HANDLE_VALUE) Falla_Con_Ultimo();
-    Exige_Regular(de);
-    HANDLE a = INVALID_HANDLE_VALUE;
-    try {
-        a = Crea_Nuevo(destino);
-        std::string bufer(std::size_t{1} << 20, '\0');
-        for (;;) {
-            std::size_t leidos = Lee_Manija(de, bufer.data(), bufer.size());
-            if (leidos == 0) break;
-            Escribe_Manija(a, bufer.data(), leidos);
-        }
-    } catch (...) {
-        ::CloseHandle(de);
-        if (a != INVALID_HANDLE_VALUE) ::CloseHandle(a);
-        throw;
-    }
-    ::CloseHandle(de);
-    if (!::CloseHandle(a)) Falla_Con_Ultimo();
-}
-
 // Replaces the destination in one step, written through to the disk before it returns. A
 // destination that another program holds open is tried again for a moment; the seam is asked
 // before every new try, as before any operation.
@@ -329,98 +368,219 @@ void Fija_Permisos(const std::filesystem::path& ruta, Permisos permisos) {
     if (!::SetFileAttributesW(ruta.c_str(), nuevos)) Falla_Con_Ultimo();
 }
 
-// A hard link, where the file system has them (NTFS does; FAT and many network shares do not,
-// and their failures read as "no links here", so the caller copies instead).
-void Enlaza(const std::filesystem::path& origen, const std::filesystem::path& destino) {
-    Quita_Nombre(destino);
-    if (::CreateHardLinkW(destino.c_str(), origen.c_str(), nullptr)) return;
-    DWORD error = ::GetLastError();
-    switch (error) {
-        case ERROR_INVALID_FUNCTION:
-        case ERROR_NOT_SUPPORTED:
-        case ERROR_INVALID_PARAMETER:
-            throw Error_Archivo(std::make_error_code(std::errc::operation_not_supported));
-        case ERROR_NOT_SAME_DEVICE:
-            throw Error_Archivo(std::make_error_code(std::errc::cross_device_link));
-        case ERROR_TOO_MANY_LINKS:
-            throw Error_Archivo(std::make_error_code(std::errc::too_many_links));
-        default:
-            Falla_Con(error);
+Permisos Lee_Permisos(Manija manija) {
+    BY_HANDLE_FILE_INFORMATION datos{};
+    if (!::GetFileInformationByHandle(Windows(manija), &datos)) Falla_Con_Ultimo();
+    return (datos.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
+void Fija_Permisos(Manija manija, Permisos permisos) {
+    FILE_BASIC_INFO basica{};
+    if (!::GetFileInformationByHandleEx(Windows(manija), FileBasicInfo, &basica, sizeof basica)) {
+        Falla_Con_Ultimo();
+    }
+    const DWORD antes = basica.FileAttributes;
+    DWORD nuevos = (permisos & Escritura_Propietario) != 0 ? antes & ~DWORD{FILE_ATTRIBUTE_READONLY}
+                                                           : antes | FILE_ATTRIBUTE_READONLY;
+    if (nuevos == antes) return;
+    basica.FileAttributes = nuevos == 0 ? FILE_ATTRIBUTE_NORMAL : nuevos;
+    if (!::SetFileInformationByHandle(Windows(manija), FileBasicInfo, &basica, sizeof basica)) {
+        Falla_Con_Ultimo();
     }
 }
 
-constexpr DWORD Byte_Turno = 0;
-constexpr DWORD Byte_Cerrojo = 1;
-
-OVERLAPPED En_Byte(DWORD byte) {
-    OVERLAPPED donde{};
-    donde.Offset = byte;
-    return donde;
+Identidad Identidad_De(Manija manija) {
+    return Identidad_Manija(Windows(manija));
 }
 
-// Waits for one byte's lock until the limit, then fails as a lock held by someone else does.
-void Toma_Byte(HANDLE manija, DWORD byte, std::chrono::steady_clock::time_point limite) {
+// Windows keeps no separate state for a folder's entries that a program could flush: a rename
+// reaches the disk with the file system's own journal.
+void Sincroniza_Carpeta(const std::filesystem::path& /*carpeta*/) {}
+
+// The folder, held so that nobody renames or removes it while a save works in it; its files are
+// still reached by their whole paths.
+Manija Abre_Carpeta(const std::filesystem::path& carpeta) {
+    HANDLE manija = Crea(carpeta, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, Compartido_Sin_Borrar,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (manija == INVALID_HANDLE_VALUE) Falla_Con_Ultimo();
+    return De_Windows(manija);
+}
+
+bool Existe_En(Manija /*carpeta*/, const std::filesystem::path& ruta) {
+    return Existe(ruta);
+}
+
+Manija Abre_En(Manija /*carpeta*/, Operacion operacion, const std::filesystem::path& ruta) {
+    return Abre(operacion, ruta);
+}
+
+// A hard link by the file's name, kept only when it is a second name of the very file open (the
+// name may lead elsewhere by now); where the file system has no hard links (FAT and many network
+// shares do not), the failures read as "no links here", so the caller copies instead.
+void Enlaza_En(Manija /*carpeta*/, Manija origen, const std::filesystem::path& ruta_origen,
+               const std::filesystem::path& destino) {
+    Quita_Nombre(destino);
+    if (!::CreateHardLinkW(destino.c_str(), ruta_origen.c_str(), nullptr)) {
+        DWORD error = ::GetLastError();
+        switch (error) {
+            case ERROR_INVALID_FUNCTION:
+            case ERROR_NOT_SUPPORTED:
+            case ERROR_INVALID_PARAMETER:
+                throw Error_Archivo(std::make_error_code(std::errc::operation_not_supported));
+            case ERROR_NOT_SAME_DEVICE:
+                throw Error_Archivo(std::make_error_code(std::errc::cross_device_link));
+            case ERROR_TOO_MANY_LINKS:
+                throw Error_Archivo(std::make_error_code(std::errc::too_many_links));
+            default:
+                Falla_Con(error);
+        }
+    }
+    if (Identidad_Nombre(destino) != Identidad_Manija(Windows(origen))) {
+        ::DeleteFileW(destino.c_str());
+        throw Error_Archivo(std::make_error_code(std::errc::operation_not_supported));
+    }
+}
+
+// A read and write loop rather than CopyFileW, which would also copy the attributes (a
+// read-only "dat" would leave a read-only backup that the next save could not replace).
+void Copia_Datos(Manija origen, Manija destino) {
+    Posiciona(origen, 0);
+    std::string bufer(std::size_t{1} << 20, '\0');
     for (;;) {
-        OVERLAPPED donde = En_Byte(byte);
-        if (::LockFileEx(manija, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                         &donde)) {
+        std::size_t leidos = Lee_Manija(Windows(origen), bufer.data(), bufer.size());
+        if (leidos == 0) return;
+        Escribe_Manija(Windows(destino), bufer.data(), leidos);
+    }
+}
+
+// A file open here is replaced by a rename only once it is closed.
+bool Reemplaza_Abiertos() {
+    return false;
+}
+
+// Renames the open file itself over the destination, in one step: no name is looked up but the
+// destination's. A destination that another program holds open is tried again for a moment;
+// the seam is asked before every new try, as before any operation.
+void Instala_En(Manija /*carpeta*/, Manija nuevo, const std::filesystem::path& /*ruta_nuevo*/,
+                const std::filesystem::path& destino) {
+    const std::wstring nombre = destino.wstring();
+    std::vector<unsigned char> memoria(sizeof(FILE_RENAME_INFO) + nombre.size() * sizeof(wchar_t));
+    auto* informacion = reinterpret_cast<FILE_RENAME_INFO*>(memoria.data());
+    informacion->ReplaceIfExists = TRUE;
+    informacion->RootDirectory = nullptr;
+    informacion->FileNameLength = static_cast<DWORD>(nombre.size() * sizeof(wchar_t));
+    std::copy(nombre.begin(), nombre.end(), informacion->FileName);
+    for (int intento = 0;; ++intento) {
+        if (::SetFileInformationByHandle(Windows(nuevo), FileRenameInfo, informacion,
+                                         static_cast<DWORD>(memoria.size()))) {
             return;
         }
         DWORD error = ::GetLastError();
-        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) Falla_Con(error);
-        if (std::chrono::steady_clock::now() >= limite) {
-            throw Error_Archivo(std::make_error_code(std::errc::resource_unavailable_try_again));
-        }
-        ::Sleep(2);
+        if (!Pasajero(error)) Falla_Con(error);
+        // Still held after the tries: another program has it open (a read-only "dat" is
+        // refused before any of this).
+        if (intento == Reintentos) throw Error_Archivo(make_error_code(Fallo::Retenido));
+        ::Sleep(Pausa_Ms);
+        Pregunta_Vigia(Operacion::Renombra, destino);
     }
 }
 
-void Suelta_Byte(HANDLE manija, DWORD byte) {
-    OVERLAPPED donde = En_Byte(byte);
-    ::UnlockFileEx(manija, 0, 1, 0, &donde);
+// Removes the name through a handle of the file it leads to, once that is seen to be the file
+// meant: nothing can take the name in between.
+void Quita_En(Manija /*carpeta*/, const Identidad& propio, const std::filesystem::path& ruta) {
+    HANDLE manija = Crea(ruta, DELETE | FILE_READ_ATTRIBUTES, Compartido_Lectura, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT);
+    if (manija == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+        Falla_Con(error);
+    }
+    try {
+        if (Identidad_Manija(manija) == propio) {
+            FILE_DISPOSITION_INFO borrar{};
+            borrar.DeleteFile = TRUE;
+            if (!::SetFileInformationByHandle(manija, FileDispositionInfo, &borrar,
+                                              sizeof borrar)) {
+                Falla_Con_Ultimo();
+            }
+        }
+    } catch (...) {
+        ::CloseHandle(manija);
+        throw;
+    }
+    ::CloseHandle(manija);
 }
 
+void Borra_En(Manija /*carpeta*/, const std::filesystem::path& ruta) {
+    Borra(ruta);
+}
+
+void Sincroniza_Carpeta(Manija /*carpeta*/) {}
+
 // The lock file is any regular file of that name, opened as itself (never through a link);
-// something else there is no lock of anyone's and is replaced, once. The lock is LockFileEx's on
-// its bytes, which Windows lets go when the handle closes or the process ends.
-Manija Bloquea(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
-    HANDLE manija = INVALID_HANDLE_VALUE;
+// something else there is no lock of anyone's and is replaced, once, and so is a read-only one.
+// While it is open here no other program can remove or rename it.
+Manija Abre_Cerrojo(Manija /*carpeta*/, const std::filesystem::path& ruta) {
     for (int vez = 0;; ++vez) {
-        manija = Crea(ruta, GENERIC_READ | GENERIC_WRITE, Compartido_Lectura | FILE_SHARE_WRITE,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        HANDLE manija = Crea(ruta, GENERIC_READ | GENERIC_WRITE, Compartido_Sin_Borrar, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
         if (manija == INVALID_HANDLE_VALUE) {
             DWORD error = ::GetLastError();
             if (Es_Carpeta(ruta)) {
                 throw Error_Archivo(std::make_error_code(std::errc::is_a_directory));
             }
-            Falla_Con(error);
+            if (vez > 0 || error != ERROR_ACCESS_DENIED) Falla_Con(error);
         } else {
             try {
                 Exige_Regular(manija);
-                break;
+                return De_Windows(manija);
             } catch (const Error_Archivo&) {
                 if (vez > 0) throw;
             }
         }
         Quita_Nombre(ruta);
     }
-    const auto limite = std::chrono::steady_clock::now() + espera;
-    try {
-        // Byte 0 is the turn: a save that has to wait holds it while it waits, so the holder's
-        // next save queues behind the waiting one instead of taking the lock again at once.
-        // Byte 1 is the lock proper.
-        Toma_Byte(manija, Byte_Turno, limite);
-        Toma_Byte(manija, Byte_Cerrojo, limite);
-        Suelta_Byte(manija, Byte_Turno);
-    } catch (...) {
-        ::CloseHandle(manija);
-        throw;
-    }
-    return De_Windows(manija);
 }
 
-// Windows keeps no separate state for a folder's entries that a program could flush: the rename
-// that needs to survive a crash is written through by MoveFileExW itself.
-void Sincroniza_Carpeta(const std::filesystem::path& /*carpeta*/) {}
+bool Es_El_Mismo(Manija /*carpeta*/, Manija archivo, const std::filesystem::path& ruta) {
+    return Identidad_Nombre(ruta) == Identidad_Manija(Windows(archivo));
+}
+
+namespace {
+
+OVERLAPPED En_Byte(std::uint32_t byte) {
+    OVERLAPPED donde{};
+    donde.Offset = byte;
+    return donde;
+}
+
+}  // namespace
+
+// LockFileEx's lock of one byte, which Windows lets go when the handle closes or the process
+// ends.
+bool Prueba_Byte(Manija manija, std::uint32_t byte) {
+    OVERLAPPED donde = En_Byte(byte);
+    if (::LockFileEx(Windows(manija), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &donde)) {
+        return true;
+    }
+    DWORD error = ::GetLastError();
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) Falla_Con(error);
+    return false;
+}
+
+void Suelta_Byte(Manija manija, std::uint32_t byte) noexcept {
+    OVERLAPPED donde = En_Byte(byte);
+    ::UnlockFileEx(Windows(manija), 0, 1, 0, &donde);
+}
+
+// Windows locks no folders: the lock file, which nobody can remove while it is open, suffices.
+Manija Abre_Cerrojo_Carpeta(Manija /*carpeta*/) {
+    return Sin_Manija;
+}
+
+std::optional<bool> Prueba_Carpeta(Manija /*cerrojo_carpeta*/) {
+    return std::nullopt;
+}
 
 }  // namespace archivos::plataforma

@@ -16,17 +16,6 @@
 
 namespace {
 
-std::tm Hora_Del_Sistema() {
-    std::time_t ahora = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &ahora);
-#else
-    localtime_r(&ahora, &local);
-#endif
-    return local;
-}
-
 Reloj& Reloj_Actual() {
     static Reloj reloj;
     return reloj;
@@ -45,15 +34,17 @@ std::string Parte_Con(const std::locale& regional, const std::tm& momento, char 
     return texto.str();
 }
 
-// The date ('x') or the time ('X') in the user's formats, from the first source that has them.
+// The date ('x') or the time ('X') in the user's formats, from the first source that has them:
+// the program's own, given at start-up (in ASCII digits and signs, whatever the region writes),
+// then the system's.
 std::string Parte_Regional(const std::tm& momento, char parte) {
+    if (Formato_Actual()) return Formato_Actual()(momento, parte);
     if (auto texto = Parte_Del_Sistema(momento, parte)) return *texto;
     try {
         return Parte_Con(std::locale(""), momento, parte);
     } catch (const std::exception&) {
         // The environment names a locale the C library lacks.
     }
-    if (Formato_Actual()) return Formato_Actual()(momento, parte);
     return Parte_Con(std::locale::classic(), momento, parte);
 }
 
@@ -103,7 +94,7 @@ void Escribe_Error(std::string_view strError) noexcept {
         std::string mensaje =
             strError.empty() ? Descripcion_Fallo_En_Curso() : std::string(strError);
         if (mensaje.empty()) return;
-        std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Del_Sistema();
+        std::tm momento = Reloj_Actual() ? Reloj_Actual()() : Hora_Local(std::time(nullptr));
         std::string linea = A_1252(mensaje + "   " + Fecha_Hora_Del_Registro(momento));
         linea += Fin_Linea_Texto;
         auto log = archivos::Abre_Anexo(Ruta_Programa(Nombre_Bitacora));

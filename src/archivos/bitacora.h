@@ -20,13 +20,13 @@ void Escribe_Error(std::string_view strError) noexcept;
 std::string Texto_Fecha_Hora(const std::tm& momento, const std::locale& regional);
 
 // The date and time of a log entry, as Texto_Fecha_Hora lays them out, in the user's regional
-// formats: on Windows those of the system's regional settings (its C library has no locales);
-// elsewhere those of the environment's locale, or, where the C library lacks that locale, those
-// the program gave at start-up (Fija_Formato_Regional); the "C" locale's only when neither is
-// there.
+// formats: those the program gave at start-up (Fija_Formato_Regional); without them, on
+// Windows those of the system's regional settings (its C library has no locales), elsewhere
+// those of the environment's locale; the "C" locale's only when none is there.
 std::string Fecha_Hora_Del_Registro(const std::tm& momento);
 
-// Writes the date ('x') or the time ('X') of a moment as the user's locale does; set at start-up
-// from the toolkit's knowledge of locales, which does not depend on the C library's.
+// Writes the date ('x') or the time ('X') of a moment in the region's order, in ASCII digits
+// and signs (a log line holds no others); set at start-up from the toolkit's knowledge of
+// locales, which does not depend on the C library's.
 using Formato_Regional = std::function<std::string(const std::tm& momento, char parte)>;
 void Fija_Formato_Regional(Formato_Regional);

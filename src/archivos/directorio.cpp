@@ -18,5 +18,7 @@ const std::filesystem::path& Directorio_Programa() {
 }
 
 std::filesystem::path Ruta_Programa(std::string_view nombre) {
+    // A name alone would be a name in the working folder.
+    if (Directorio().empty()) return {};
     return Directorio() / nombre;
 }

@@ -11,6 +11,12 @@
 
 #include "archivos/regional.h"
 
+std::tm Hora_Local(std::time_t momento) {
+    std::tm local{};
+    localtime_s(&local, &momento);
+    return local;
+}
+
 std::optional<std::string> Parte_Del_Sistema(const std::tm& momento, char parte) {
     SYSTEMTIME sistema{};
     sistema.wYear = static_cast<WORD>(momento.tm_year + 1900);

@@ -5,11 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "archivos/bitacora.h"
 #include "calc/numeros.h"
 #include "calc/real.h"
 #include "calc/tablas.h"
-#include "settings/ajustes.h"
 
 double VolumenMolar = 0;
 
@@ -18,22 +16,6 @@ namespace {
 using calc_interno::Real;
 
 }  // namespace
-
-void Carga_Valores_Iniciales() noexcept {
-    try {
-        ValoresGas valores;
-        Lee_Valores_Gases(valores);
-        double n = Valor(valores[1]);
-        double R = Valor(valores[0]);
-        double T = Valor(valores[2]);
-        double P = Valor(valores[3]);
-        VolumenMolar = Calcula_Volumen(n, R, T, P);
-    } catch (const std::exception& fallo) {
-        // Stored values at the edge of the double range: no volume, and a trace in the log.
-        VolumenMolar = 0;
-        Escribe_Error(std::string("Carga_Valores_Iniciales") + fallo.what());
-    }
-}
 
 double Calcula_Volumen(double moles, double constante, double kelvin, double atmosferas) {
     const Real P{atmosferas};

@@ -6,13 +6,10 @@
 
 #include <string_view>
 
-// The gas volume ((n × R) × T) ÷ P from the settings file; −1 when the pressure is 0, 0 before
-// the first load. The wizard's own flow keeps it here; every formula is given its volume.
+// The gas volume ((n × R) × T) ÷ P from the settings file (Carga_Valores_Iniciales, in
+// settings/volumen.h); −1 when the pressure is 0, 0 before the first load. The wizard's own
+// flow keeps it here; every formula is given its volume.
 extern double VolumenMolar;
-
-// Reads the settings file and stores the volume in VolumenMolar. Never throws: when the volume
-// cannot be computed, VolumenMolar becomes 0 and the failure goes to the error log.
-void Carga_Valores_Iniciales() noexcept;
 
 // ((n × R) × T) ÷ P of the moles n, the gas constant R, the temperature T in kelvin and the
 // pressure P in atmospheres, or −1 when P is exactly 0.

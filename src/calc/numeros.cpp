@@ -97,17 +97,6 @@ bool Es_Marca_Exponente(char c) {
     return c == 'E' || c == 'e' || c == 'D' || c == 'd';
 }
 
-// The exponent that follows its mark, from `i` on: an optional sign, then digits. Its value,
-// with `i` past what was read; nothing when no digit follows the sign.
-std::optional<long long> Lee_Exponente(std::string_view texto, std::size_t& i) {
-    const bool negativo = Lee_Signo(texto, i);
-    if (i == texto.size() || !Es_Digito(texto[i])) return std::nullopt;
-    long long exponente = 0;
-    while (i < texto.size() && Es_Digito(texto[i]))
-        Suma_Digito_Exponente(exponente, texto[i++]);
-    return negativo ? -exponente : exponente;
-}
-
 bool Empieza_Con(std::string_view texto, std::size_t pos, std::string_view prefijo) {
     return !prefijo.empty() && texto.substr(pos, prefijo.size()) == prefijo;
 }
@@ -116,36 +105,94 @@ bool Es_Blanco(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Reads a text the way the numeric test does: blanks around, an optional sign, digits with the
-// thousands separator among them after the first, the decimal separator, an exponent. Nothing
-// when the text is not wholly a number. Besides the locale's own decimal separator, "." is a
-// decimal point too wherever the locale does not group digits with it: it is the point of the
-// settings file and the one the wizard lets the user type. With `archivo`, also gives the text in
-// the settings file's form (see Texto_Archivo).
-std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& formato,
-                                     std::string* archivo = nullptr) {
+// The zeros of the scripts whose decimal digits run from their zero to their nine, as Unicode
+// has them (the Arabic-Indic of Arabic locales, the Persian, Devanagari and the other Indic
+// scripts, Thai, fullwidth...).
+constexpr std::array<char32_t, 36> Ceros = {
+    0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66,
+    0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90,
+    0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10,
+};
+
+// A digit at `i`: an ASCII one, or one of another script given as the ASCII digit of the same
+// value, with its length in bytes. Nothing when no digit starts there.
+struct Cifra {
+    char digito = 0;
+    std::size_t largo = 0;
+};
+
+std::optional<Cifra> Lee_Cifra(std::string_view texto, std::size_t i) {
+    if (i >= texto.size()) return std::nullopt;
+    const auto primero = static_cast<unsigned char>(texto[i]);
+    if (Es_Digito(texto[i])) return Cifra{texto[i], 1};
+    // Every such digit lies in the two- and three-byte forms of UTF-8.
+    std::size_t largo = 0;
+    char32_t c = 0;
+    if (primero >= 0xC2 && primero <= 0xDF) {
+        largo = 2;
+        c = primero & 0x1F;
+    } else if (primero >= 0xE0 && primero <= 0xEF) {
+        largo = 3;
+        c = primero & 0x0F;
+    } else {
+        return std::nullopt;
+    }
+    if (i + largo > texto.size()) return std::nullopt;
+    for (std::size_t j = 1; j < largo; ++j) {
+        const auto siguiente = static_cast<unsigned char>(texto[i + j]);
+        if ((siguiente & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (siguiente & 0x3F);
+    }
+    for (char32_t cero : Ceros) {
+        if (c >= cero && c < cero + 10) return Cifra{static_cast<char>('0' + (c - cero)), largo};
+    }
+    return std::nullopt;
+}
+
+// The exponent that follows its mark, from `i` on: an optional sign, then digits. Its value,
+// with `i` past what was read; nothing when no digit follows the sign.
+std::optional<long long> Lee_Exponente(std::string_view texto, std::size_t& i) {
+    const bool negativo = Lee_Signo(texto, i);
+    long long exponente = 0;
+    bool hay_cifras = false;
+    while (const auto cifra = Lee_Cifra(texto, i)) {
+        Suma_Digito_Exponente(exponente, cifra->digito);
+        i += cifra->largo;
+        hay_cifras = true;
+    }
+    if (!hay_cifras) return std::nullopt;
+    return negativo ? -exponente : exponente;
+}
+
+// The locale's own decimal mark where it is not ".", which is one in every locale.
+std::string_view Otro_Decimal(const Formato& formato) {
+    return formato.decimal == "." ? std::string_view() : std::string_view(formato.decimal);
+}
+
+// Reads a text by the number rule of the boxes (Es_Numerico): blanks around, an optional sign,
+// digits with at most one decimal mark, an optional exponent; nothing when the text is not
+// wholly a number. With `archivo`, also gives the text in the settings file's form (see
+// Texto_Archivo): the same text with its mark as "." and its digits as 0 to 9.
+std::optional<Decimal> Analiza_Caja(std::string_view texto, const Formato& formato,
+                                    std::string* archivo = nullptr) {
     const std::string_view original = texto;
-    const bool punto_decimal = formato.decimal != "." && formato.miles != ".";
-    // A "." that the locale reads as a thousands separator stays in the file's form: there it
-    // is the decimal point, as the value of a text reads it.
-    const std::string_view miles_en_archivo = formato.miles == "." ? "." : "";
-    bool miles_con_punto = false;
-    bool decimal_propio = false;
-    // Thousands separators count as such in the file's form only where they group the whole
-    // digits by threes ("1,000,000"); "300,5" is left as typed, since it may well be a decimal
-    // comma that the locale does not know.
-    bool hay_miles = false;
-    bool miles_en_su_sitio = true;
-    int cifras_del_grupo = 0;
-    auto cierra_grupo = [&] {
-        if (hay_miles ? cifras_del_grupo != 3 : cifras_del_grupo > 3) miles_en_su_sitio = false;
-    };
+    const std::string_view otro_decimal = Otro_Decimal(formato);
     std::size_t copiado = 0;
+    // In the file's form, the `largo` bytes at `inicio` are written as `por`.
     auto cambia = [&](std::size_t inicio, std::size_t largo, std::string_view por) {
         if (!archivo) return;
         archivo->append(original.substr(copiado, inicio - copiado));
         archivo->append(por);
         copiado = inicio + largo;
+    };
+    // The digit at `i` for the number, with `i` past it; false when there is none.
+    auto toma_cifra = [&](std::size_t& i, char& digito) {
+        const auto cifra = Lee_Cifra(texto, i);
+        if (!cifra) return false;
+        if (cifra->largo > 1) cambia(i, cifra->largo, std::string_view(&cifra->digito, 1));
+        digito = cifra->digito;
+        i += cifra->largo;
+        return true;
     };
 
     std::size_t i = 0;
@@ -160,50 +207,38 @@ std::optional<Decimal> Analiza_Local(std::string_view texto, const Formato& form
     numero.negativo = Lee_Signo(texto, i);
     bool hay_digitos = false;
     bool en_fraccion = false;
+    char digito = 0;
     while (i < n) {
-        char c = texto[i];
-        if (Es_Digito(c)) {
-            numero.digitos += c;
+        if (toma_cifra(i, digito)) {
+            numero.digitos += digito;
             if (en_fraccion) --numero.exponente;
-            if (!en_fraccion) ++cifras_del_grupo;
             hay_digitos = true;
-            ++i;
-        } else if (!en_fraccion && Empieza_Con(texto, i, formato.decimal)) {
-            if (hay_miles) cierra_grupo();
-            en_fraccion = true;
-            decimal_propio = formato.decimal != ".";
-            cambia(i, formato.decimal.size(), ".");
-            i += formato.decimal.size();
-        } else if (!en_fraccion && punto_decimal && c == '.') {
-            if (hay_miles) cierra_grupo();
+        } else if (!en_fraccion && texto[i] == '.') {
             en_fraccion = true;
             ++i;
-        } else if (!en_fraccion && hay_digitos && Empieza_Con(texto, i, formato.miles)) {
-            miles_con_punto = formato.miles == ".";
-            cierra_grupo();
-            hay_miles = true;
-            cifras_del_grupo = 0;
-            cambia(i, formato.miles.size(), miles_en_archivo);
-            i += formato.miles.size();
+        } else if (!en_fraccion && Empieza_Con(texto, i, otro_decimal)) {
+            en_fraccion = true;
+            cambia(i, otro_decimal.size(), ".");
+            i += otro_decimal.size();
         } else {
             break;
         }
     }
     if (!hay_digitos) return std::nullopt;
-    if (!en_fraccion && hay_miles) cierra_grupo();
     if (i < n && Es_Marca_Exponente(texto[i])) {
         ++i;
-        const auto exponente = Lee_Exponente(texto, i);
-        if (!exponente) return std::nullopt;
-        numero.exponente += *exponente;
+        const bool negativo = Lee_Signo(texto, i);
+        long long exponente = 0;
+        bool hay_cifras = false;
+        while (toma_cifra(i, digito)) {
+            Suma_Digito_Exponente(exponente, digito);
+            hay_cifras = true;
+        }
+        if (!hay_cifras) return std::nullopt;
+        numero.exponente += negativo ? -exponente : exponente;
     }
     if (i != n) return std::nullopt;
-    if (archivo) {
-        archivo->append(original.substr(copiado));
-        // "1.000,5" where "." groups thousands: the file reads "." as the decimal point, so no
-        // rewriting keeps both the digits and the number; it goes as it stands.
-        if (miles_con_punto ? decimal_propio : !miles_en_su_sitio) archivo->assign(original);
-    }
+    if (archivo) archivo->append(original.substr(copiado));
     return numero;
 }
 
@@ -519,12 +554,17 @@ const Formato& Formato_Actual() {
     return Formato_Global();
 }
 
+const Formato& Formato_Ajustes() {
+    static const Formato ajustes{",", ""};
+    return ajustes;
+}
+
 bool Es_Numerico(std::string_view texto, const Formato& formato) {
-    return Analiza_Local(texto, formato).has_value();
+    return Analiza_Caja(texto, formato).has_value();
 }
 
 bool Es_Numero(std::string_view texto, const Formato& formato) {
-    auto numero = Analiza_Local(texto, formato);
+    auto numero = Analiza_Caja(texto, formato);
     if (!numero) return false;
     try {
         A_Double(*numero);
@@ -537,12 +577,12 @@ bool Es_Numero(std::string_view texto, const Formato& formato) {
 std::string Texto_Archivo(std::string_view texto, const Formato& formato) {
     std::string archivo;
     archivo.reserve(texto.size());
-    if (!Analiza_Local(texto, formato, &archivo)) return std::string(texto);
+    if (!Analiza_Caja(texto, formato, &archivo)) return std::string(texto);
     return archivo;
 }
 
 std::optional<double> Valor_Local(std::string_view texto, const Formato& formato) {
-    auto numero = Analiza_Local(texto, formato);
+    auto numero = Analiza_Caja(texto, formato);
     if (!numero) return std::nullopt;
     return A_Double(*numero);
 }
@@ -560,17 +600,18 @@ double Valor(std::string_view entrada, const Formato& formato) {
         if (texto[1] == 'H' || texto[1] == 'h') return Lee_Base(texto, 2, 16);
         if (texto[1] == 'O' || texto[1] == 'o') return Lee_Base(texto, 2, 8);
     }
-    // Besides ".", the locale's own decimal separator, so that the texts this program writes
-    // under a comma locale read back as the same numbers.
-    std::string_view otro_decimal = formato.decimal == "." ? std::string_view() : formato.decimal;
+    // Besides ".", the locale's own decimal mark, so that the texts this program writes under a
+    // comma locale read back as the same numbers.
+    const std::string_view otro_decimal = Otro_Decimal(formato);
     // Blanks were taken out above, so a separator made of blanks cannot match any more.
     Decimal numero;
     numero.negativo = Lee_Signo(texto, i);
     bool en_fraccion = false;
     bool hay_digitos = false;
     while (i < n) {
-        if (Es_Digito(texto[i])) {
-            numero.digitos += texto[i++];
+        if (const auto cifra = Lee_Cifra(texto, i)) {
+            numero.digitos += cifra->digito;
+            i += cifra->largo;
             if (en_fraccion) --numero.exponente;
             hay_digitos = true;
         } else if (!en_fraccion && texto[i] == '.') {
@@ -606,14 +647,17 @@ void Texto_Numero(double numero, std::string& destino, const Formato& formato) {
     }
     std::array<char, 64> bufer{};
     char* fin = Con_15_Cifras(numero, bufer.data());
-    if (formato.decimal == ".") {
+    // The locale's mark goes only beside the locale's digits: the digits here are 0 to 9.
+    const std::string_view decimal =
+        formato.cifras_latinas ? std::string_view(formato.decimal) : std::string_view(".");
+    if (decimal == ".") {
         destino.assign(bufer.data(), fin);
         return;
     }
     destino.clear();
     for (const char* c = bufer.data(); c != fin; ++c) {
         if (*c == '.') {
-            destino += formato.decimal;
+            destino += decimal;
         } else {
             destino += *c;
         }

@@ -1,7 +1,6 @@
 #include "lote/calculo.h"
 
 #include <cmath>
-#include <fstream>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -74,20 +73,6 @@ std::string Unidades_De(Magnitud magnitud) {
         if (unidad.magnitud == magnitud) nombres.push_back(unidad.nombre);
     }
     return Lista(nombres);
-}
-
-// The gas of the table that a cell names: its name exactly (the usual case, and the fast one),
-// else its name or an alias in any case, with or without accents, "₂" for "2".
-const Gas* Gas_De_Texto(std::string_view texto) {
-    if (const Gas* exacto = Gas_De_Nombre(texto)) return exacto;
-    const std::string clave = Clave_Nombre(texto);
-    for (const Gas& gas : Gases) {
-        if (Clave_Nombre(gas.nombre) == clave) return &gas;
-        for (std::string_view alias : gas.alias) {
-            if (!alias.empty() && Clave_Nombre(alias) == clave) return &gas;
-        }
-    }
-    return nullptr;
 }
 
 // The gases the batch program knows, for the messages: "SO2, NOx, … o CH4".
@@ -422,6 +407,20 @@ const std::string& Texto_Guardado::De(double nuevo) {
     return texto;
 }
 
+// The gas of the table that a cell names: its name exactly (the usual case, and the fast one),
+// else its name or an alias in any case, with or without accents, "₂" for "2".
+const Gas* Gas_De_Texto(std::string_view texto) {
+    if (const Gas* exacto = Gas_De_Nombre(texto)) return exacto;
+    const std::string clave = Clave_Nombre(texto);
+    for (const Gas& gas : Gases) {
+        if (Clave_Nombre(gas.nombre) == clave) return &gas;
+        for (std::string_view alias : gas.alias) {
+            if (!alias.empty() && Clave_Nombre(alias) == clave) return &gas;
+        }
+    }
+    return nullptr;
+}
+
 std::string_view Nombre_Columna(Columna columna) {
     if (static_cast<std::size_t>(columna) >= Columnas_Leidas) return "";
     return Fila_De(columna).nombre;
@@ -628,14 +627,10 @@ Valores_Dat Valores_Dat::Lee(const std::filesystem::path& ruta) {
     Valores_Dat dat;
     dat.ruta = ruta;
     std::string nombre = Entre_Comillas(Texto_Ruta(ruta));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(ruta, error)) {
-        throw Error_Entrada("no se encuentra el archivo de ajustes " + nombre);
-    }
-    if (!std::ifstream(ruta, std::ios::binary).is_open()) {
+    if (const auto fallo = Lee_Ajustes(ruta, dat.textos)) {
+        if (fallo->ausente) throw Error_Entrada("no se encuentra el archivo de ajustes " + nombre);
         throw Error_Entrada("no se puede leer el archivo de ajustes " + nombre);
     }
-    Lee_Valores_Gases(ruta, dat.textos);
     auto R = Numero_Dat(dat.textos[0]);
     auto n = Numero_Dat(dat.textos[1]);
     if (!R || !(*R > 0)) {

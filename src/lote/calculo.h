@@ -27,6 +27,11 @@ std::string_view Nombre_Columna(Columna);
 // empty for texts.
 std::string_view Unidad_Columna(Columna);
 
+// The gas of the table that a cell names: its name exactly, else its name or an alias in any
+// case, with or without accents, "₂" for "2"; nullptr for none (the inventory window adds up
+// its totals by it).
+const Gas* Gas_De_Texto(std::string_view texto);
+
 // A preset as the help and the spreadsheet name it: "25c: 298,15 K, 1 atm, base seca", its
 // numbers in a decimal mark.
 std::string Descripcion_Referencia(const Referencia&, char decimal);

@@ -7,13 +7,9 @@
 #include <system_error>
 #include <utility>
 
+#include "archivos/programa.h"
 #include "archivos/texto1252.h"
 #include "lote/celdas.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace lote {
 
@@ -25,10 +21,8 @@ std::string Texto_Ruta(const std::filesystem::path& ruta) {
 Fuente::Fuente(const std::filesystem::path& ruta) {
     if (ruta == "-") {
         nombre_ = "la entrada estándar";
-#ifdef _WIN32
         // The bytes as they come: no CR LF translation.
-        _setmode(_fileno(stdin), _O_BINARY);
-#endif
+        Flujo_Binario(stdin);
         return;
     }
     nombre_ = "«" + Texto_Ruta(ruta) + "»";

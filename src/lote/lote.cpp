@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "lote/cabecera.h"
 #include "lote/calculo.h"
 #include "lote/celdas.h"
+#include "lote/hoja.h"
 #include "lote/salida.h"
 
 #ifdef _WIN32
@@ -226,26 +228,6 @@ void Revisa_Salida(const Opciones& opciones, const std::filesystem::path& dat) {
     }
 }
 
-// A workbook given as the input: its name, or its first bytes (a zip: .xlsx, .ods; an OLE
-// file: .xls).
-bool Es_Hoja_De_Calculo(const std::filesystem::path& ruta, std::string_view primeros) {
-    const std::string extension = Minusculas(Texto_Ruta(ruta.extension()));
-    for (std::string_view hoja : {".xlsx", ".xlsm", ".xls", ".ods"}) {
-        if (extension == hoja) return true;
-    }
-    return primeros.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
-           primeros.substr(0, 4) == "\xD0\xCF\x11\xE0";
-}
-
-// A workbook is not read: the user is told how to save its sheet as CSV.
-void Rechaza_Hoja_De_Calculo(const std::string& nombre) {
-    throw Error_Entrada(nombre +
-                        " es un libro de hoja de cálculo, no un CSV: guarde la hoja como CSV (en "
-                        "Excel, Archivo > Guardar como, tipo “CSV UTF-8 (delimitado por comas)”; "
-                        "en LibreOffice Calc, Archivo > Guardar como, tipo “Texto CSV”) y dé ese "
-                        "archivo");
-}
-
 // The first Tamano_Bloque bytes of the input, or all of it when it is shorter.
 struct Primer_Bloque {
     std::string bytes;
@@ -416,12 +398,10 @@ void Avisa_Titulos(const Forma_Entrada& entrada, std::ostream& errores) {
     errores << "\n";
 }
 
-// The writer of the output into `destino` (standard output when it is empty): a workbook for
-// a .xlsx, else a CSV in the input's form unless the options ask for another: UTF-8 always
-// with its mark, which every spreadsheet needs to read it right, unless "utf-8" is asked for.
-std::unique_ptr<Escritor> Abre_Escritor(const Opciones& opciones, const Forma_Entrada& entrada,
-                                        char decimal_salida, const Valores_Dat& dat,
-                                        const std::filesystem::path& destino) {
+// The form of a CSV report: the input's unless the options ask for another; UTF-8 always with
+// its mark, which every spreadsheet needs to read it right, unless "utf-8" is asked for.
+Forma_Csv Forma_Salida(const Opciones& opciones, const Forma_Entrada& entrada,
+                       char decimal_salida) {
     Forma_Csv forma_salida;
     forma_salida.separador = opciones.separador_salida.value_or(entrada.separador);
     if (!opciones.separador_salida && entrada.separador == '\t') {
@@ -432,6 +412,15 @@ std::unique_ptr<Escritor> Abre_Escritor(const Opciones& opciones, const Forma_En
         entrada.codificacion == Codificacion::Windows_1252 ? Codificacion::Windows_1252
                                                            : Codificacion::Utf8_Bom);
     forma_salida.sustituir = opciones.sustituir;
+    return forma_salida;
+}
+
+// The writer of the output into `destino` (standard output when it is empty): a workbook for
+// a .xlsx, else a CSV of Forma_Salida.
+std::unique_ptr<Escritor> Abre_Escritor(const Opciones& opciones, const Forma_Entrada& entrada,
+                                        char decimal_salida, const Valores_Dat& dat,
+                                        const std::filesystem::path& destino) {
+    const Forma_Csv forma_salida = Forma_Salida(opciones, entrada, decimal_salida);
     try {
         std::unique_ptr<Escritor> escritor;
         if (!A_Salida_Estandar(opciones) && Es_Xlsx(opciones.salida)) {
@@ -529,19 +518,194 @@ class Inventario {
     Recuento recuento_;
 };
 
-// The whole input through the reader into the inventory: the first block, already read, then
-// the rest; the progress line follows the rows.
-void Lee_Entrada(const Lee_Bytes& resto, std::string primero, bool completo,
-                 const Forma_Entrada& entrada, Inventario& inventario, Progreso& progreso) {
-    Lector_Csv lector(entrada.separador, entrada.codificacion, std::move(primero),
-                      completo ? Lee_Bytes() : resto);
-    while (const Registro* registro = lector.Siguiente()) {
-        if (inventario.Recibe(*registro)) {
-            progreso.Cuenta(inventario.Cuenta().filas, lector.Leidos());
+// A workbook as the input: its file, or the bytes of standard input held whole (a zip archive
+// is read from its end). Its texts are UTF-8, and its number cells come with "." or with the
+// decimal mark --decimal gives (which numbers kept as text, "12,5", then also use).
+class Libro_Entrada {
+  public:
+    Libro_Entrada(const Opciones& opciones, Fuente& fuente, const Primer_Bloque& bloque)
+        : nombre_(fuente.Nombre()) {
+        lectura_.decimal = opciones.decimal.value_or('.');
+        if (opciones.entrada != "-") {
+            ruta_ = opciones.entrada;
+            return;
+        }
+        bytes_ = bloque.bytes;
+        if (bloque.completo) return;
+        std::string trozo(Tamano_Bloque, '\0');
+        while (std::size_t leidos = fuente.Lee(trozo.data(), trozo.size())) {
+            if (bytes_.size() + leidos > Limite_Por_Entrada_Estandar) {
+                throw Error_Libro("un libro por la entrada estándar pasa de " +
+                                  std::to_string(Limite_Por_Entrada_Estandar >> 20) +
+                                  " MB: dé el nombre de su archivo");
+            }
+            bytes_.append(trozo.data(), leidos);
         }
     }
-    if (!inventario.Hay_Cabecera()) throw Error_Entrada("falta la cabecera");
+
+    // The first sheet's records into `receptor`, until `cancela` is set; `avance` is told the
+    // XML read so far. What the receptor refuses (a header without the needed columns) names
+    // the file.
+    Libro_Leido Lee(const Receptor_Libro& receptor, const std::atomic<bool>* cancela = nullptr,
+                    const Avance_Libro& avance = {}) {
+        Opciones_Libro lectura = lectura_;
+        lectura.cancela = cancela;
+        lectura.avance = avance;
+        try {
+            return ruta_.empty() ? Lee_Libro_Bytes(bytes_, nombre_, receptor, lectura)
+                                 : Lee_Libro(ruta_, receptor, lectura);
+        } catch (const Error_Libro&) {
+            throw;
+        } catch (const Error_Entrada& fallo) {
+            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+        }
+    }
+
+    // The form of the input: the header found among the first rows as in a CSV, the rows above
+    // it its title lines; a CSV made of it takes a Spanish spreadsheet's form (";", UTF-8 with
+    // its mark, and a decimal comma that Ejecuta gives).
+    Forma_Entrada Forma() {
+        std::vector<Registro_Copia> primeros;
+        std::atomic<bool> basta{false};
+        const Libro_Leido leido = Lee(
+            [&](const Registro& registro) {
+                if (registro.fila <= Filas_Hasta_Cabecera) primeros.emplace_back(registro);
+                if (registro.fila >= Filas_Hasta_Cabecera) basta = true;
+            },
+            &basta);
+        if (primeros.empty()) {
+            throw Error_Entrada("la hoja «" + leido.hoja + "» de " + nombre_ +
+                                " está vacía: falta la cabecera");
+        }
+        std::vector<Registro> vistas;
+        vistas.reserve(primeros.size());
+        for (const auto& copia : primeros)
+            vistas.push_back(copia.Vista());
+        std::optional<Cabecera_Hallada> cabecera;
+        try {
+            cabecera = Busca_Cabecera(vistas);
+        } catch (const Error_Entrada& fallo) {
+            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+        }
+        Forma_Entrada forma;
+        forma.codificacion = Codificacion::Utf8;
+        forma.separador = ';';
+        forma.decimal = lectura_.decimal;
+        forma.fila_cabecera = primeros[cabecera->indice].Vista().fila;
+        forma.titulos.assign(primeros.begin(),
+                             primeros.begin() + static_cast<std::ptrdiff_t>(cabecera->indice));
+        return forma;
+    }
+
+  private:
+    // Standard input's bytes held whole are at most this.
+    static constexpr std::size_t Limite_Por_Entrada_Estandar = std::size_t{1} << 30;
+
+    std::filesystem::path ruta_;  // empty: bytes_
+    std::string bytes_;
+    std::string nombre_;
+    Opciones_Libro lectura_;
+};
+
+// The decimal mark of a CSV made of a workbook, as a Spanish spreadsheet writes it.
+constexpr char Decimal_Salida_Libro = ',';
+
+// The byte-order mark of UTF-16 at the start of the input: its byte order, if any.
+std::optional<Codificacion> Utf16_De(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE") return Codificacion::Utf16_Le;
+    if (bytes.substr(0, 2) == "\xFE\xFF") return Codificacion::Utf16_Be;
+    return std::nullopt;
 }
+
+// An input as the batch program reads it: a CSV (in UTF-8, Windows-1252 or UTF-16, its form told
+// by its first block) or the first sheet of a workbook, with its header and title lines found.
+// Opening it (the constructor) only opens the file, so that a run checks its output before it
+// reads; Reconoce reads the first block and tells the form; Recorre hands out the records.
+class Entrada {
+  public:
+    explicit Entrada(const std::filesystem::path& ruta) : fuente_(ruta) {
+        bytes_ = [this](char* destino, std::size_t tamano) { return fuente_.Lee(destino, tamano); };
+    }
+    Entrada(const Entrada&) = delete;
+    Entrada& operator=(const Entrada&) = delete;
+    Entrada(Entrada&&) = delete;
+    Entrada& operator=(Entrada&&) = delete;
+    ~Entrada() = default;
+
+    void Reconoce(const Opciones& opciones) {
+        bloque_ = Lee_Primer_Bloque(bytes_);
+        if (Es_Libro(opciones.entrada, bloque_.bytes)) libro_.emplace(opciones, fuente_, bloque_);
+        // UTF-16 is read as UTF-8 from its first block on.
+        const std::optional<Codificacion> utf16 = libro_ ? std::nullopt : Utf16_De(bloque_.bytes);
+        if (utf16) {
+            auto crudo = std::make_shared<std::string>(bloque_.bytes.substr(2));
+            auto dado = std::make_shared<std::size_t>(0);
+            de_utf16_ = std::make_unique<Utf16_A_Utf8>(
+                *utf16 == Codificacion::Utf16_Le,
+                [crudo, dado, this](char* destino, std::size_t tamano) {
+                    if (*dado < crudo->size()) {
+                        std::size_t cuantos = std::min(tamano, crudo->size() - *dado);
+                        std::copy_n(crudo->data() + *dado, cuantos, destino);
+                        *dado += cuantos;
+                        return cuantos;
+                    }
+                    return fuente_.Lee(destino, tamano);
+                });
+            bytes_ = [this](char* destino, std::size_t tamano) {
+                return de_utf16_->Lee(destino, tamano);
+            };
+            bloque_ = Lee_Primer_Bloque(bytes_);
+        }
+        primero_ = bloque_.bytes;
+        forma_ = libro_ ? libro_->Forma()
+                        : Reconoce_Entrada(primero_, bloque_.completo,
+                                           utf16.value_or(Codificacion::Utf8), opciones,
+                                           fuente_.Nombre());
+    }
+
+    const Forma_Entrada& Forma() const { return forma_; }
+    bool Libro() const { return libro_.has_value(); }
+    // The size of the file, for the share of it read: a CSV file's; nothing for a workbook.
+    std::optional<std::uintmax_t> Tamano() const {
+        return libro_ ? std::nullopt : fuente_.Tamano();
+    }
+
+    // Every record, the title lines and the header among them, with the bytes of the file read
+    // so far (0 for a workbook, whose reading tells `avance_libro` how far it is). False when
+    // `cancela` stopped it. Throws Error_Entrada when the input cannot be read or, being a CSV,
+    // holds no header.
+    bool Recorre(const std::function<void(const Registro&, std::uintmax_t)>& receptor,
+                 const std::atomic<bool>* cancela = nullptr,
+                 const Avance_Libro& avance_libro = {}) {
+        if (libro_) {
+            return !libro_
+                        ->Lee([&](const Registro& registro) { receptor(registro, 0); }, cancela,
+                              avance_libro)
+                        .cancelado;
+        }
+        // The first block becomes the reader's buffer, without its byte-order mark.
+        bloque_.bytes.erase(0, bloque_.bytes.size() - primero_.size());
+        Lector_Csv lector(forma_.separador, forma_.codificacion, std::move(bloque_.bytes),
+                          bloque_.completo ? Lee_Bytes() : bytes_);
+        bool cabecera = false;
+        while (const Registro* registro = lector.Siguiente()) {
+            if (cancela && *cancela) return false;
+            cabecera = cabecera || registro->fila >= forma_.fila_cabecera;
+            receptor(*registro, lector.Leidos());
+        }
+        if (!cabecera) throw Error_Entrada("falta la cabecera");
+        return true;
+    }
+
+  private:
+    Fuente fuente_;
+    Lee_Bytes bytes_;
+    Primer_Bloque bloque_;
+    std::optional<Libro_Entrada> libro_;
+    std::unique_ptr<Utf16_A_Utf8> de_utf16_;
+    std::string_view primero_;
+    Forma_Entrada forma_;
+};
 
 // Writes the output out and, into a file, puts it in its place.
 void Termina_Salida(std::unique_ptr<Escritor> escritor, Temporal* temporal,
@@ -576,13 +740,6 @@ int Estado_Final(const Recuento& recuento, std::ostream& errores) {
     return Salida_Bien;
 }
 
-// The byte-order mark of UTF-16 at the start of the input: its byte order, if any.
-std::optional<Codificacion> Utf16_De(std::string_view bytes) {
-    if (bytes.substr(0, 2) == "\xFF\xFE") return Codificacion::Utf16_Le;
-    if (bytes.substr(0, 2) == "\xFE\xFF") return Codificacion::Utf16_Be;
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string Version() {
@@ -601,50 +758,19 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         const std::filesystem::path ruta_dat =
             opciones.dat ? *opciones.dat : directorio / Nombre_Ajustes;
         if (!a_salida_estandar) Revisa_Salida(opciones, ruta_dat);
-        Fuente fuente(opciones.entrada);
-        if (opciones.entrada != "-" && Es_Hoja_De_Calculo(opciones.entrada, {})) {
-            Rechaza_Hoja_De_Calculo(fuente.Nombre());
-        }
+        Entrada lectura(opciones.entrada);
         if (!a_salida_estandar) temporal.emplace(opciones.salida);
         Valores_Dat dat = Valores_Dat::Lee(ruta_dat);
 
-        Lee_Bytes bytes = [&fuente](char* destino, std::size_t tamano) {
-            return fuente.Lee(destino, tamano);
-        };
-        Primer_Bloque bloque = Lee_Primer_Bloque(bytes);
-        if (Es_Hoja_De_Calculo({}, bloque.bytes)) Rechaza_Hoja_De_Calculo(fuente.Nombre());
-        // UTF-16 is read as UTF-8 from its first block on.
-        const std::optional<Codificacion> utf16 = Utf16_De(bloque.bytes);
-        std::unique_ptr<Utf16_A_Utf8> de_utf16;
-        if (utf16) {
-            auto crudo = std::make_shared<std::string>(bloque.bytes.substr(2));
-            auto dado = std::make_shared<std::size_t>(0);
-            de_utf16 = std::make_unique<Utf16_A_Utf8>(
-                *utf16 == Codificacion::Utf16_Le,
-                [crudo, dado, &fuente](char* destino, std::size_t tamano) {
-                    if (*dado < crudo->size()) {
-                        std::size_t cuantos = std::min(tamano, crudo->size() - *dado);
-                        std::copy_n(crudo->data() + *dado, cuantos, destino);
-                        *dado += cuantos;
-                        return cuantos;
-                    }
-                    return fuente.Lee(destino, tamano);
-                });
-            bytes = [&de_utf16](char* destino, std::size_t tamano) {
-                return de_utf16->Lee(destino, tamano);
-            };
-            bloque = Lee_Primer_Bloque(bytes);
-        }
-        std::string_view primero = bloque.bytes;
-        const Forma_Entrada entrada =
-            Reconoce_Entrada(primero, bloque.completo, utf16.value_or(Codificacion::Utf8), opciones,
-                             fuente.Nombre());
+        lectura.Reconoce(opciones);
+        const Forma_Entrada& entrada = lectura.Forma();
         Avisa_Titulos(entrada, errores);
 
         Forma_Numeros forma;
         forma.decimal_entrada = entrada.decimal;
         forma.decimal_dudoso = entrada.decimal_dudoso;
-        forma.decimal_salida = opciones.decimal_salida.value_or(entrada.decimal);
+        forma.decimal_salida = opciones.decimal_salida.value_or(
+            lectura.Libro() ? Decimal_Salida_Libro : entrada.decimal);
         std::unique_ptr<Escritor> escritor =
             Abre_Escritor(opciones, entrada, forma.decimal_salida, dat,
                           temporal ? temporal->Ruta() : std::filesystem::path());
@@ -652,10 +778,11 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
 
         Inventario inventario(dat, opciones.calculo, forma, entrada.fila_cabecera, *escritor,
                               errores);
-        Progreso progreso(errores, fuente.Tamano(), !opciones.silencioso);
-        // The first block becomes the reader's buffer, without its byte-order mark.
-        bloque.bytes.erase(0, bloque.bytes.size() - primero.size());
-        Lee_Entrada(bytes, std::move(bloque.bytes), bloque.completo, entrada, inventario, progreso);
+        // A workbook's rows are counted without a share of its size.
+        Progreso progreso(errores, lectura.Tamano(), !opciones.silencioso);
+        lectura.Recorre([&](const Registro& registro, std::uintmax_t leidos) {
+            if (inventario.Recibe(registro)) progreso.Cuenta(inventario.Cuenta().filas, leidos);
+        });
         progreso.Termina(inventario.Cuenta().filas);
 
         Termina_Salida(std::move(escritor), temporal ? &*temporal : nullptr, opciones.salida);
@@ -673,6 +800,55 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         errores << "emisiones-lote: " << fallo.what() << "\n";
         return Salida_Fallo;
     }
+}
+
+bool Lee_Entrada(const std::filesystem::path& ruta, const Opciones& opciones,
+                 const Receptores_Entrada& receptores, const std::atomic<bool>& cancela) {
+    Opciones propias = opciones;
+    propias.entrada = ruta;
+    Entrada lectura(ruta);
+    lectura.Reconoce(propias);
+    const Forma_Entrada& entrada = lectura.Forma();
+    Forma_Leida leida;
+    leida.decimal = entrada.decimal;
+    leida.decimal_dudoso = entrada.decimal_dudoso;
+    leida.decimal_salida =
+        opciones.decimal_salida.value_or(lectura.Libro() ? Decimal_Salida_Libro : entrada.decimal);
+    leida.csv = Forma_Salida(propias, entrada, leida.decimal_salida);
+    leida.fila_cabecera = entrada.fila_cabecera;
+    leida.titulos = Titulos_De(entrada);
+    receptores.forma(leida);
+    const std::optional<std::uintmax_t> tamano = lectura.Tamano();
+    auto avance = [&](std::uintmax_t hechos, std::uintmax_t total) {
+        if (total > 0) receptores.avance(static_cast<double>(hechos) / static_cast<double>(total));
+    };
+    return lectura.Recorre(
+        [&](const Registro& registro, std::uintmax_t leidos) {
+            if (registro.fila < entrada.fila_cabecera) return;
+            receptores.registro(registro);
+            if (tamano) avance(leidos, *tamano);
+        },
+        &cancela, avance);
+}
+
+void Escribe_Informe(const std::filesystem::path& salida, const Forma_Csv& forma,
+                     const Documento& documento, const std::function<void(Escritor&)>& escribe) {
+    Opciones opciones;
+    opciones.entrada = "-";
+    opciones.salida = salida;
+    Revisa_Salida(opciones, documento.dat ? documento.dat->ruta : std::filesystem::path());
+    Temporal temporal(salida);
+    std::unique_ptr<Escritor> escritor;
+    try {
+        escritor = Es_Xlsx(salida) ? Escritor_Xlsx(temporal.Ruta(), documento)
+                                   : Escritor_Csv(temporal.Ruta(), forma);
+        escribe(*escritor);
+    } catch (const archivos::Error_Archivo& fallo) {
+        throw Error_Entrada(Fallo_Escritura(salida, fallo));
+    } catch (const Error_Hoja& fallo) {
+        throw Error_Entrada("no se puede escribir «" + Texto_Ruta(salida) + "»: " + fallo.what());
+    }
+    Termina_Salida(std::move(escritor), &temporal, salida);
 }
 
 }  // namespace lote

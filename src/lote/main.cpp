@@ -11,38 +11,14 @@
 #include <system_error>
 #include <vector>
 
+#include "archivos/programa.h"
 #include "calc/numeros.h"
 #include "calc/tablas.h"
 #include "lote/ayuda.h"
 #include "lote/celdas.h"
 #include "lote/lote.h"
 
-#ifdef _WIN32
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-#endif
-
 namespace {
-
-// The folder of the executable, where "dat" lives beside the wizard.
-std::filesystem::path Directorio_Del_Programa(const char* argv0) {
-#ifdef _WIN32
-    std::wstring ruta(32768, L'\0');
-    DWORD largo = GetModuleFileNameW(nullptr, ruta.data(), static_cast<DWORD>(ruta.size()));
-    if (largo > 0 && largo < ruta.size()) {
-        ruta.resize(largo);
-        return std::filesystem::path(ruta).parent_path();
-    }
-#else
-    std::error_code error;
-    auto propio = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) return propio.parent_path();
-#endif
-    std::error_code error_absoluto;
-    auto absoluto = std::filesystem::absolute(argv0, error_absoluto);
-    return error_absoluto ? std::filesystem::path(".") : absoluto.parent_path();
-}
 
 std::optional<char> Caracter(const std::string& texto, const char* opcion, const char* uno,
                              const char* otro) {
@@ -151,7 +127,8 @@ std::optional<double> O2_Aire(const std::string& texto) {
 
 // The arguments and options, in the order the help lists them, each into its text.
 void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
-    app.add_option("ENTRADA", argumentos.entrada, "El CSV de entrada («-»: la entrada estándar)")
+    app.add_option("ENTRADA", argumentos.entrada,
+                   "El CSV, .xlsx u .ods de entrada («-»: la entrada estándar)")
         ->required()
         ->type_name("");
     app.add_option("-o,--salida", argumentos.salida,
@@ -245,47 +222,30 @@ int Principal(int argc, char** argv) {
         std::cerr << "emisiones-lote: el separador y el decimal no pueden ser el mismo carácter\n";
         return lote::Salida_Fallo;
     }
-    return lote::Ejecuta(opciones, Directorio_Del_Programa(argv[0]), std::cerr);
-}
-
-#ifdef _WIN32
-// The arguments as typed: main() gets them in the ANSI code page, where a name outside it turns
-// into '?'. The wide command line in UTF-8, which the paths (u8path) turn back into wide names.
-std::vector<std::string> Argumentos_Utf8() {
-    int cuantos = 0;
-    LPWSTR* anchos = CommandLineToArgvW(GetCommandLineW(), &cuantos);
-    if (!anchos) throw std::runtime_error("no se puede leer la línea de órdenes");
-    std::vector<std::string> argumentos;
-    for (int i = 0; i < cuantos; ++i) {
-        int largo = WideCharToMultiByte(CP_UTF8, 0, anchos[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string texto(largo > 1 ? static_cast<std::size_t>(largo) : 1, '\0');
-        if (largo > 1) {
-            WideCharToMultiByte(CP_UTF8, 0, anchos[i], -1, texto.data(), largo, nullptr, nullptr);
-        }
-        texto.resize(texto.size() - 1);
-        argumentos.push_back(std::move(texto));
+    // "dat" lives beside the executable, never in the working folder.
+    const auto carpeta = Carpeta_Del_Ejecutable();
+    if (!carpeta && !opciones.dat) {
+        std::cerr << "emisiones-lote: no se encuentra la carpeta del programa, donde está «dat» "
+                     "(indíquelo con --dat)\n";
+        return lote::Salida_Fallo;
     }
-    LocalFree(anchos);
-    return argumentos;
+    return lote::Ejecuta(opciones, carpeta.value_or(std::filesystem::path()), std::cerr);
 }
-#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-#ifdef _WIN32
-        std::vector<std::string> argumentos = Argumentos_Utf8();
+        Prepara_Consola();
+        // The arguments as typed, in UTF-8, which the paths (u8path) turn back into the
+        // system's names.
+        std::vector<std::string> argumentos = Argumentos_Utf8(argc, argv);
         std::vector<char*> punteros;
+        punteros.reserve(argumentos.size() + 1);
         for (auto& argumento : argumentos)
             punteros.push_back(argumento.data());
         punteros.push_back(nullptr);
-        (void)argc;
-        (void)argv;
         return Principal(static_cast<int>(argumentos.size()), punteros.data());
-#else
-        return Principal(argc, argv);
-#endif
     } catch (const std::exception& fallo) {
         std::fputs("emisiones-lote: ", stderr);
         std::fputs(fallo.what(), stderr);

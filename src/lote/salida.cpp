@@ -11,6 +11,7 @@
 #include <span>
 #include <utility>
 
+#include "archivos/programa.h"
 #include "archivos/texto1252.h"
 #include "lote/celdas.h"
 
@@ -73,9 +74,7 @@ class Csv final : public Escritor {
         if (!ruta.empty()) {
             archivo_ = archivos::Abre_Escritura(ruta);
         } else {
-#ifdef _WIN32
-            _setmode(_fileno(stdout), _O_BINARY);
-#endif
+            Flujo_Binario(stdout);
         }
         bufer_.resize(Tamano_Bufer * 2);
         for (char c : {'"', '\r', '\n', forma_.separador})

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "archivos/texto1252.h"
+#include "settings/ajustes.h"
 
 namespace formato {
 
@@ -17,7 +18,8 @@ inline constexpr std::string_view Seccion_Gases = "[GASES IDEALES]";
 inline constexpr std::string_view Seccion_Enlaces = "[ENLACES]";
 
 // The keys of the gas section, in the order of ValoresGas; a key line is the key, "=", the value.
-inline constexpr std::array<std::string_view, 4> Claves = {"R", "moles", "temperatura", "presion"};
+inline constexpr std::array<std::string_view, valor::Cuantos> Claves = {"R", "moles", "temperatura",
+                                                                        "presion"};
 inline constexpr char Separador = '=';
 
 // A comment line: this, then the text, directly.

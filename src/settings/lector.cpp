@@ -108,23 +108,28 @@ void Lee_Seccion(Archivo& archivo, ValoresGas& valores) {
 }  // namespace
 
 void Lee_Valores_Gases(ValoresGas& valores) noexcept {
-    try {
-        Lee_Valores_Gases(Ruta_Programa(Nombre_Ajustes), valores);
-    } catch (...) {
-    }
+    Lee_Ajustes(Ruta_Programa(Nombre_Ajustes), valores);
 }
 
-void Lee_Valores_Gases(const std::filesystem::path& ruta, ValoresGas& valores) noexcept {
-    // A file that exists but cannot be opened or read (no permission, a read error), or that is
-    // not a regular file (a FIFO, a device: never opened in a way that waits), counts as a
-    // missing one: the entries keep the texts they came with, and nothing reaches the callers.
+std::optional<Fallo_Ajustes> Lee_Ajustes(const std::filesystem::path& ruta,
+                                         ValoresGas& valores) noexcept {
+    // A file that is not a regular file (a FIFO, a device: never opened in a way that waits)
+    // counts as a missing one. One that exists but cannot be opened or read through (no
+    // permission, a read error) leaves the entries as they came too, and says why.
     try {
-        if (!archivos::Existe(ruta)) return;
-        ValoresGas leidos = valores;
-        auto archivo = archivos::Abre_Lectura(ruta);
-        Lee_Seccion(archivo, leidos);
-        archivo.Cierra();
-        valores = std::move(leidos);
+        try {
+            if (!archivos::Existe(ruta)) return Fallo_Ajustes{true, {}};
+            ValoresGas leidos = valores;
+            auto archivo = archivos::Abre_Lectura(ruta);
+            Lee_Seccion(archivo, leidos);
+            archivo.Cierra();
+            valores = std::move(leidos);
+            return std::nullopt;
+        } catch (const archivos::Error_Archivo& fallo) {
+            if (fallo.Codigo() == archivos::No_Es_Archivo()) return Fallo_Ajustes{true, {}};
+            return Fallo_Ajustes{false, archivos::Explica(fallo)};
+        }
     } catch (...) {
+        return Fallo_Ajustes{false, "No hay memoria suficiente"};
     }
 }

@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -104,6 +105,36 @@ class Prueba_Carpeta : public QObject {
         QVERIFY(Lee_Con_Qt(carpeta + QStringLiteral("/bitades.log")).startsWith("Prueba   "));
     }
 
+    // Without a program folder nothing is read, saved or logged anywhere: not in the working
+    // folder, whose "dat" a name alone would find. The save says why.
+    void sin_carpeta_no_usa_la_de_trabajo() {
+        Programa_Temporal trabajo;
+        trabajo.Escribe("dat", Dat_De_Fabrica());
+        const auto antes = std::filesystem::current_path();
+        std::filesystem::current_path(Directorio_Programa());
+        Fija_Directorio_Programa({});
+
+        ValoresGas leidos;
+        Lee_Valores_Gases(leidos);
+        const std::string dicho = Guarda_Cambios(Descripciones, Nuevos);
+        Escribe_Error("Prueba");
+        std::filesystem::current_path(antes);
+
+        QCOMPARE(leidos, ValoresGas{});
+        QCOMPARE(dicho, std::string("No se encuentra la carpeta del programa"));
+        QCOMPARE(trabajo.Lee("dat"), Dat_De_Fabrica());
+        for (const char* nombre : {"dat.lck", "dattemp.tmp", "dat.die", "bitades.log"})
+            QVERIFY2(!trabajo.Hay(nombre), nombre);
+    }
+
+    // The folder of the running program, as the system records it: this test's own folder.
+    void carpeta_del_ejecutable() {
+        const auto carpeta = Carpeta_Del_Ejecutable();
+        QVERIFY(carpeta);
+        QCOMPARE(QDir(QString::fromStdWString(carpeta->wstring())).canonicalPath(),
+                 QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    }
+
     // Another program holds "dat" open when the save puts the new one in its place: the save
     // tries again for a moment, so a holder that lets go in that moment costs nothing. (On
     // Linux the rename never waits for a reader.)
@@ -140,22 +171,32 @@ class Prueba_Carpeta : public QObject {
 
 #ifdef _WIN32
     // A holder that does not let go: after its few tries the save fails as any failed save
-    // does, "dat" as it was and the failure logged; once the holder is gone a save goes through.
+    // does, "dat" as it was, and the caller and the log told that another program has "dat"
+    // open; once the holder is gone a save goes through and leaves nothing behind.
     void dat_retenido_siempre() {
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
+        std::string dicho;
         {
             Retenido otro(programa.Ruta("dat"));
             QVERIFY(otro.Abierto());
-            Guarda_Cambios(Descripciones, Nuevos);
+            dicho = Guarda_Cambios(Descripciones, Nuevos);
         }
+        QCOMPARE(dicho, std::string("Otro programa tiene abierto «dat»"));
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
-        QVERIFY(programa.Lee("bitades.log").rfind("Guarda_Cambios", 0) == 0);
+        QVERIFY(programa.Lee("bitades.log")
+                    .starts_with("Guarda_Cambios: Otro programa tiene abierto \xab"
+                                 "dat\xbb   "));
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        // The backup is a second name of the held file, which no one can remove while the
+        // holder keeps it open; the next save removes it.
         Guarda_Cambios(Descripciones, Nuevos);
         QVERIFY(programa.Lee("dat").find("\r\ntemperatura=300\r\n") != std::string::npos);
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
     }
 #endif
 };
 
-QTEST_APPLESS_MAIN(Prueba_Carpeta)
+QTEST_GUILESS_MAIN(Prueba_Carpeta)
 #include "prueba_carpeta.moc"

@@ -4,6 +4,7 @@
 // formats come from it or, where it is missing, from Qt's locale data that start-up hands to the
 // log; on Windows from the regional settings (Wine's for a Spanish user).
 
+#include <QLocale>
 #include <QTest>
 
 #include "app/arranque.h"
@@ -46,6 +47,37 @@ class Prueba_Fecha_Regional : public QObject {
                  QStringLiteral("22/12/2026 15:04:05"));
     }
 #endif
+
+    // Regions that write numbers in digits of their own, or their hours with marks of their own
+    // script: the log's date and time in ASCII digits and signs, in the region's order, never
+    // the question marks a Windows-1252 line would make of them.
+    void cifras_ascii_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("fa_IR") << "fa_IR"
+                               << "2026/12/22 15:04:05";
+        QTest::newRow("ar_EG") << "ar_EG"
+                               << "22/12/2026 15:04:05";
+        QTest::newRow("hi_IN") << "hi_IN"
+                               << "22/12/26 3:04:05 PM";
+        QTest::newRow("bn_BD") << "bn_BD"
+                               << "22/12/26 3:04:05 PM";
+        QTest::newRow("es_ES") << "es_ES"
+                               << "22/12/26 15:04:05";
+    }
+    void cifras_ascii() {
+        QFETCH(QString, locale);
+        QFETCH(QString, texto);
+        const QLocale local(locale);
+        Fija_Formato_Regional([local](const std::tm& momento, char parte) {
+            return Parte_Regional_Qt(local, momento, parte);
+        });
+        Programa_Temporal programa;
+        Fija_Reloj([] { return Momento(12, 22, 15, 4, 5); });
+        Escribe_Error("Prueba");
+        QCOMPARE(QString::fromStdString(programa.Lee("bitades.log")),
+                 QStringLiteral("Prueba   ") + texto + QStringLiteral("\r\n"));
+    }
 
     void linea_del_registro() {
         Programa_Temporal programa;

@@ -6,12 +6,18 @@
 
 namespace {
 
+// The lines of a file, each made of its pieces.
 QStringList Lineas(const std::filesystem::path& ruta) {
     auto archivo = archivos::Abre_Lectura(ruta);
     QStringList lineas;
     std::string linea;
-    while (archivo.Lee_Linea(linea))
+    archivos::Archivo::Trozo trozo;
+    while (archivo.Lee_Trozo(trozo)) {
+        linea.append(trozo.bytes);
+        if (!trozo.fin) continue;
         lineas << QString::fromLatin1(linea.data(), static_cast<int>(linea.size()));
+        linea.clear();
+    }
     archivo.Cierra();
     return lineas;
 }
@@ -101,7 +107,14 @@ class Prueba_Archivos : public QObject {
         }
         QCOMPARE(programa.Lee("a"), "uno\r\n" + grande);
         programa.Escribe("b", "viejo y mas largo que la copia");
-        archivos::Copia(programa.Ruta("a"), programa.Ruta("b"));
+        auto carpeta = archivos::Abre_Carpeta(Directorio_Programa());
+        {
+            auto origen = carpeta.Abre_Lectura("a");
+            // What was read before does not shorten the copy: it starts at the start.
+            archivos::Archivo::Trozo trozo;
+            QVERIFY(origen.Lee_Trozo(trozo));
+            carpeta.Copia(origen, "b").Cierra();
+        }
         QCOMPARE(programa.Lee("b"), "uno\r\n" + grande);
         archivos::Renombra(programa.Ruta("b"), programa.Ruta("a"));
         QVERIFY(!programa.Hay("b"));
@@ -152,13 +165,19 @@ class Prueba_Archivos : public QObject {
             return std::nullopt;
         });
         programa.Escribe("a", "contenido");
+        auto carpeta = archivos::Abre_Carpeta(Directorio_Programa());
         try {
-            archivos::Copia(programa.Ruta("a"), programa.Ruta("b"));
+            auto origen = carpeta.Abre_Lectura("a");
+            carpeta.Copia(origen, "b");
             QFAIL("no failure");
         } catch (const archivos::Error_Archivo& fallo) {
             QCOMPARE(fallo.Codigo(), std::make_error_code(std::errc::no_space_on_device));
             QCOMPARE(std::string(fallo.what()),
                      std::make_error_code(std::errc::no_space_on_device).message());
+            QCOMPARE(fallo.Operacion_Fallida(), std::optional(archivos::Operacion::Copia));
+            QCOMPARE(fallo.Ruta(), programa.Ruta("b"));
+            QCOMPARE(QString::fromStdString(archivos::Explica(fallo)),
+                     QStringLiteral("No hay espacio en el disco"));
         }
         QVERIFY(!programa.Hay("b"));
         archivos::Renombra(programa.Ruta("a"), programa.Ruta("b"));

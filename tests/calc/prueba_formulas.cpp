@@ -6,6 +6,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 
 namespace {
 
@@ -262,6 +263,10 @@ class Prueba_Formulas : public QObject {
             << "";
         QTest::newRow("coma decimal bajo coma")
             << QByteArray::fromStdString(Dat_Con("0,08205746", "1", "298,65", "1")) << true
+            << Texto(Calcula_Volumen(1, 0.08205746, 298.65, 1)) << "";
+        // The file reads the same in every locale: a decimal comma under a "." locale too.
+        QTest::newRow("coma decimal bajo punto")
+            << QByteArray::fromStdString(Dat_Con("0,08205746", "1", "298,65", "1")) << false
             << Texto(Calcula_Volumen(1, 0.08205746, 298.65, 1)) << "";
         QTest::newRow("valor fuera de rango")
             << QByteArray::fromStdString(Dat_Con("0.08205746", "1", "1E999", "1")) << false << "0"

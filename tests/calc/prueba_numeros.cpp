@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "app/formato_local.h"
 #include "calc/numeros.h"
@@ -27,14 +28,6 @@ Formato De(const QString& nombre) {
     return Formato_De(QLocale(nombre));
 }
 
-// A text written with "_" for the locale's thousands separator and "," for its decimal one.
-QString Con_Marcas(QString texto, const Formato& formato) {
-    texto.replace(u',', QChar(u'\x01'));
-    texto.replace(u'_', QString::fromStdString(formato.miles));
-    texto.replace(QChar(u'\x01'), QString::fromStdString(formato.decimal));
-    return texto;
-}
-
 }  // namespace
 
 class Prueba_Numeros : public QObject {
@@ -53,20 +46,22 @@ class Prueba_Numeros : public QObject {
         QTest::newRow("blancos alrededor") << "  42\t " << true << true;
         QTest::newRow("blanco en medio") << "4 2" << false << false;
         QTest::newRow("termina en punto") << "5." << true << true;
-        QTest::newRow("empieza con punto") << ".5" << true << false;
+        QTest::newRow("empieza con punto") << ".5" << true << true;
         QTest::newRow("empieza con coma") << ",5" << false << true;
-        QTest::newRow("termina en coma") << "5," << true << true;
-        QTest::newRow("dos puntos") << "5.5.5" << false << true;
+        QTest::newRow("termina en coma") << "5," << false << true;
+        QTest::newRow("dos puntos") << "5.5.5" << false << false;
         QTest::newRow("signo menos") << "-5" << true << true;
         QTest::newRow("signo mas") << "+5" << true << true;
         QTest::newRow("signo solo") << "-" << false << false;
         QTest::newRow("signo y blanco") << "- 5" << false << false;
         QTest::newRow("dos signos") << "--5" << false << false;
-        QTest::newRow("miles y decimal del punto") << "1,000.5" << true << false;
-        QTest::newRow("miles y decimal de la coma") << "1.000,5" << false << true;
+        // A group mark is never read: a text with two marks is no number under either locale.
+        QTest::newRow("coma y punto") << "1,000.5" << false << false;
+        QTest::newRow("punto y coma") << "1.000,5" << false << false;
+        QTest::newRow("coma de miles") << "1,000" << false << true;
         QTest::newRow("exponente") << "1E5" << true << true;
         QTest::newRow("exponente minuscula negativo") << "2.5e-3" << true << true;
-        QTest::newRow("exponente con coma") << "1,5E-07" << true << true;
+        QTest::newRow("exponente con coma") << "1,5E-07" << false << true;
         QTest::newRow("exponente sin cifras") << "1E" << false << false;
         QTest::newRow("exponente con signo sin cifras") << "1E+" << false << false;
         QTest::newRow("exponente sin mantisa") << "E5" << false << false;
@@ -83,9 +78,10 @@ class Prueba_Numeros : public QObject {
         QCOMPARE(Es_Numerico(S(texto), Coma), con_coma);
     }
 
-    // Under a locale whose decimal separator is not "." and which does not group with ".", the
-    // point is a decimal separator too, beside the locale's own marks. Texts are written with
-    // "," for the locale's decimal separator and "_" for its thousands separator.
+    // The one rule of the boxes under the formats Qt gives the locales of each group: "." is a
+    // decimal point everywhere, the locale's own mark too, a group mark never, so a text with
+    // two marks is no number; digits of other scripts are digits. Each case runs under every
+    // locale of its group.
     void numerico_bajo_locale_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
@@ -93,38 +89,57 @@ class Prueba_Numeros : public QObject {
         QTest::addColumn<double>("valor");
         struct Caso {
             const char* nombre;
-            const char* locale;
             const char* texto;
             bool numerico;
             double valor;
         };
-        const Caso casos[] = {
-            {"fr: temperatura del archivo", "fr_FR", "298.15", true, 298.15},
-            {"fr: constante R del archivo", "fr_FR", "0.08205746", true, 0.08205746},
-            {"fr: decimal propio", "fr_FR", "298,15", true, 298.15},
-            {"fr: punto al final", "fr_FR", "2.", true, 2.0},
-            {"fr: punto al principio", "fr_FR", ".5", true, 0.5},
-            {"fr: miles y decimal propio", "fr_FR", "1_000,5", true, 1000.5},
-            {"fr: miles y punto", "fr_FR", "1_000.5", true, 1000.5},
-            {"fr: exponente tras punto", "fr_FR", "-1.5E-07", true, -1.5e-7},
-            {"fr: punto y coma", "fr_FR", "1.5,3", false, 0},
-            {"fr: coma y punto", "fr_FR", "1,5.3", false, 0},
-            {"fr: dos puntos", "fr_FR", "1.5.3", false, 0},
-            {"fr: espacio no agrupa", "fr_FR", "1 000", false, 0},
-            {"fr: punto solo", "fr_FR", ".", false, 0},
-            {"fr: miles tras punto", "fr_FR", "1.000_5", false, 0},
-            {"ch: punto propio", "de_CH", "298.15", true, 298.15},
-            {"ch: miles", "de_CH", "1_000.5", true, 1000.5},
-            {"es: punto agrupa", "es_ES", "25.5", true, 255.0},
-            {"es: decimal propio", "es_ES", "25,5", true, 25.5},
-            {"ar: decimal propio", "ar_EG", "298,65", true, 298.65},
-            {"ar: punto", "ar_EG", "298.65", true, 298.65},
-            {"ar: miles y decimal propio", "ar_EG", "1_000,5", true, 1000.5},
-            {"ru: miles y decimal propio", "ru_RU", "1_000,5", true, 1000.5},
-            {"en: coma agrupa", "en_US", "1_000.5", true, 1000.5},
+        struct Grupo {
+            std::vector<const char*> locales;
+            std::vector<Caso> casos;
         };
-        for (const Caso& caso : casos) {
-            QTest::newRow(caso.nombre) << caso.locale << caso.texto << caso.numerico << caso.valor;
+        const Grupo grupos[] = {
+            // Decimal comma, "." groups thousands.
+            {{"es_ES", "es_AR", "de_DE", "it_IT", "pt_BR", "nl_NL", "tr_TR", "da_DK", "id_ID",
+              "el_GR"},
+             {{"punto decimal", "25.5", true, 25.5},
+              {"coma decimal", "25,5", true, 25.5},
+              {"punto y coma", "1.234,5", false, 0},
+              {"coma y punto", "1,234.5", false, 0},
+              {"un punto es decimal", "1.234", true, 1.234},
+              {"dos puntos", "1.234.567", false, 0},
+              {"archivo", "298.15", true, 298.15}}},
+            // Decimal comma, another group mark.
+            {{"fr_FR", "ru_RU"},
+             {{"punto decimal", "25.5", true, 25.5},
+              {"coma decimal", "25,5", true, 25.5},
+              {"punto y coma", "1.5,3", false, 0},
+              {"grupo propio", "1\u202F000,5", false, 0},
+              {"grupo con espacio", "1 000", false, 0}}},
+            // Decimal point, "," or "’" groups.
+            {{"C", "en_US", "de_CH", "hi_IN"},
+             {{"punto decimal", "298.65", true, 298.65},
+              {"coma", "300,5", false, 0},
+              {"coma de miles", "1,000", false, 0},
+              {"apostrofo de miles", "1\u2019000.5", false, 0},
+              {"miles y punto", "1,000.5", false, 0}}},
+            // Digits of their own and a mark of their own.
+            {{"ar_EG", "fa_IR"},
+             {{"punto decimal", "25.5", true, 25.5},
+              {"cifras arabigas y su marca", "\u0662\u0665\u066B\u0665", true, 25.5},
+              {"cifras persas y punto", "\u06F2\u06F5.\u06F5", true, 25.5},
+              {"grupo propio", "1\u066C000", false, 0},
+              {"coma", "25,5", false, 0}}},
+            {{"hi_IN"},
+             {{"cifras devanagari", "\u0968\u096B.\u096B", true, 25.5},
+              {"exponente devanagari", "1E\u0969", true, 1000}}},
+        };
+        for (const Grupo& grupo : grupos) {
+            for (const char* locale : grupo.locales) {
+                for (const Caso& caso : grupo.casos) {
+                    QTest::newRow(qPrintable(QString("%1: %2").arg(locale, caso.nombre)))
+                        << locale << QString::fromUtf8(caso.texto) << caso.numerico << caso.valor;
+                }
+            }
         }
     }
     void numerico_bajo_locale() {
@@ -133,12 +148,15 @@ class Prueba_Numeros : public QObject {
         QFETCH(bool, numerico);
         QFETCH(double, valor);
         const Formato formato = De(locale);
-        const std::string marcado = S(Con_Marcas(texto, formato));
-        QCOMPARE(Es_Numerico(marcado, formato), numerico);
-        QCOMPARE(Es_Numero(marcado, formato), numerico);
-        auto local = Valor_Local(marcado, formato);
+        QCOMPARE(Es_Numerico(S(texto), formato), numerico);
+        QCOMPARE(Es_Numero(S(texto), formato), numerico);
+        auto local = Valor_Local(S(texto), formato);
         QCOMPARE(local.has_value(), numerico);
-        if (numerico) QCOMPARE(*local, valor);
+        if (numerico) {
+            QCOMPARE(*local, valor);
+            // The file's form of a number of a box is the same number to the file's reader.
+            QCOMPARE(Valor(Texto_Archivo(S(texto), formato), Formato_Ajustes()), valor);
+        }
     }
 
     // A number beyond the range of a double has the form of a number but is none: no box takes
@@ -168,9 +186,8 @@ class Prueba_Numeros : public QObject {
         }
     }
 
-    // The form the settings file keeps a value in: "." as the decimal point, no thousands
-    // separators, the digits as typed. Texts, and what stays of them, are marked as in
-    // numerico_bajo_locale.
+    // The form the settings file keeps a value in: "." as the decimal point, the digits 0 to 9,
+    // the rest as typed; a text that is no number stays as it is.
     void texto_archivo_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
@@ -184,7 +201,6 @@ class Prueba_Numeros : public QObject {
         const Caso casos[] = {
             {"fr: decimal propio", "fr_FR", "298,150", "298.150"},
             {"fr: punto", "fr_FR", "298.150", "298.150"},
-            {"fr: miles", "fr_FR", "1_000_000,5", "1000000.5"},
             {"fr: blancos, signo y exponente", "fr_FR", " -2,5e-3\t", " -2.5e-3\t"},
             {"fr: coma final", "fr_FR", "5,", "5."},
             {"fr: coma inicial", "fr_FR", ",5", ".5"},
@@ -192,25 +208,21 @@ class Prueba_Numeros : public QObject {
             {"fr: coma sola", "fr_FR", ",", ","},
             {"fr: vacio", "fr_FR", "", ""},
             {"fr: fuera de rango", "fr_FR", "1,5E400", "1.5E400"},
-            {"ch: miles", "de_CH", "1_000.5", "1000.5"},
+            {"fr: grupo propio", "fr_FR", "1\u202F000,5", "1\u202F000,5"},
             {"ch: punto", "de_CH", "298.150", "298.150"},
+            {"ch: grupo propio", "de_CH", "1\u2019000.5", "1\u2019000.5"},
             {"es: decimal propio", "es_ES", "298,65", "298.65"},
             {"es: punto del archivo", "es_ES", "298.150", "298.150"},
-            {"es: puntos", "es_ES", "1.000.000", "1.000.000"},
-            {"es: punto y decimal propio", "es_ES", "1.000,5", "1.000,5"},
-            {"ar: decimal propio", "ar_EG", "298,65", "298.65"},
-            {"ar: miles y decimal propio", "ar_EG", "1_000,5", "1000.5"},
-            {"en: miles", "en_US", "1_000.5", "1000.5"},
-            {"en: miles fuera de sitio", "en_US", "300_5", "300_5"},
-            {"en: grupo corto", "en_US", "1_00_000", "1_00_000"},
-            {"en: primer grupo largo", "en_US", "1000_000", "1000_000"},
-            {"fr: miles fuera de sitio", "fr_FR", "1_00,5", "1_00,5"},
-            {"fr: miles en su sitio con exponente", "fr_FR", "-12_345,5E3", "-12345.5E3"},
-            {"en: punto", "en_US", "298.150", "298.150"},
+            {"es: dos marcas", "es_ES", "1.000,5", "1.000,5"},
+            {"en: coma", "en_US", "300,5", "300,5"},
             {"en: hexadecimal", "en_US", "&H1F", "&H1F"},
+            {"ar: cifras y marca propias", "ar_EG", "-\u0662\u0669\u0668\u066B\u0666\u0665E\u0661",
+             "-298.65E1"},
+            {"hi: cifras devanagari", "hi_IN", "\u0969\u0966\u0966", "300"},
         };
         for (const Caso& caso : casos) {
-            QTest::newRow(caso.nombre) << caso.locale << caso.texto << caso.archivo;
+            QTest::newRow(caso.nombre)
+                << caso.locale << QString::fromUtf8(caso.texto) << QString::fromUtf8(caso.archivo);
         }
     }
     void texto_archivo() {
@@ -218,8 +230,26 @@ class Prueba_Numeros : public QObject {
         QFETCH(QString, texto);
         QFETCH(QString, archivo);
         const Formato formato = De(locale);
-        QCOMPARE(QString::fromStdString(Texto_Archivo(S(Con_Marcas(texto, formato)), formato)),
-                 Con_Marcas(archivo, formato));
+        QCOMPARE(QString::fromStdString(Texto_Archivo(S(texto), formato)), archivo);
+    }
+
+    // The settings file reads the same whatever the locale: "." or "," as the decimal mark.
+    void valor_de_ajustes_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("valor");
+        QTest::newRow("punto") << "298.65" << 298.65;
+        QTest::newRow("coma") << "298,65" << 298.65;
+        QTest::newRow("entero") << "1" << 1.0;
+        QTest::newRow("exponente con coma") << "8,205746E-2" << 0.08205746;
+    }
+    void valor_de_ajustes() {
+        QFETCH(QString, texto);
+        QFETCH(double, valor);
+        for (const char* locale : {"C", "fr_FR", "de_CH", "hi_IN", "es_ES", "ar_EG"}) {
+            Fija_Formato(De(QString::fromLatin1(locale)));
+            QCOMPARE(Valor(S(texto), Formato_Ajustes()), valor);
+        }
+        Fija_Formato(Punto);
     }
 
     void valor_data() {
@@ -251,6 +281,7 @@ class Prueba_Numeros : public QObject {
         QTest::newRow("texto escrito con coma") << "261,59358554305" << 261.0 << 261.59358554305;
         QTest::newRow("punto bajo la coma") << "298.65" << 298.65 << 298.65;
         QTest::newRow("coma tras punto") << "1.5,3" << 1.5 << 1.5;
+        QTest::newRow("cifras arabigas") << "\u0662\u0665" << 25.0 << 25.0;
         QTest::newRow("constante R") << "0.08205746" << 0.08205746 << 0.08205746;
         QTest::newRow("muy pequeno") << "1E-999" << 0.0 << 0.0;
         QTest::newRow("subnormal") << "5E-324" << 5e-324 << 5e-324;
@@ -293,12 +324,12 @@ class Prueba_Numeros : public QObject {
         QTest::addColumn<bool>("coma");
         QTest::addColumn<bool>("numerico");
         QTest::addColumn<double>("esperado");
-        QTest::newRow("miles con punto") << "1,000.5" << false << true << 1000.5;
-        QTest::newRow("miles con coma") << "1.000,5" << true << true << 1000.5;
+        QTest::newRow("dos marcas con punto") << "1,000.5" << false << false << 0.0;
+        QTest::newRow("dos marcas con coma") << "1.000,5" << true << false << 0.0;
         QTest::newRow("decimal coma con blancos") << " -2,5 " << true << true << -2.5;
         QTest::newRow("exponente con coma") << "1,5E-07" << true << true << 1.5e-7;
         QTest::newRow("no numerico") << "25a" << false << false << 0.0;
-        QTest::newRow("punto no decimal bajo coma") << "25.5" << true << true << 255.0;
+        QTest::newRow("punto decimal bajo coma") << "25.5" << true << true << 25.5;
     }
     void valor_local() {
         QFETCH(QString, texto);
@@ -353,6 +384,28 @@ class Prueba_Numeros : public QObject {
         QCOMPARE(QString::fromStdString(Texto_Numero(numero, Coma)), con_coma);
     }
 
+    // A result takes the locale's decimal mark only where the locale writes its numbers with the
+    // digits the result has; beside them, under a locale with digits of its own, ".".
+    void texto_numero_bajo_locale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("es_ES") << "es_ES"
+                               << "260,284089870383";
+        QTest::newRow("fr_FR") << "fr_FR"
+                               << "260,284089870383";
+        QTest::newRow("hi_IN") << "hi_IN"
+                               << "260.284089870383";
+        QTest::newRow("ar_EG") << "ar_EG"
+                               << "260.284089870383";
+        QTest::newRow("fa_IR") << "fa_IR"
+                               << "260.284089870383";
+    }
+    void texto_numero_bajo_locale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, texto);
+        QCOMPARE(QString::fromStdString(Texto_Numero(260.284089870383, De(locale))), texto);
+    }
+
     void texto_numero_no_finito() {
         QVERIFY_THROWS_EXCEPTION(Error_Aritmetico,
                                  Texto_Numero(std::numeric_limits<double>::infinity(), Punto));
@@ -372,6 +425,8 @@ class Prueba_Numeros : public QObject {
         QTest::newRow("de_CH") << De(QStringLiteral("de_CH")) << 20000;
         QTest::newRow("es_ES") << De(QStringLiteral("es_ES")) << 20000;
         QTest::newRow("ar_EG") << De(QStringLiteral("ar_EG")) << 20000;
+        QTest::newRow("fa_IR") << De(QStringLiteral("fa_IR")) << 20000;
+        QTest::newRow("hi_IN") << De(QStringLiteral("hi_IN")) << 20000;
     }
     void ida_y_vuelta() {
         QFETCH(Formato, formato);

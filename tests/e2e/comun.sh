@@ -4,9 +4,12 @@
 #
 #   e2e_necesita HERRAMIENTA...     skips the test (exit 77) when a command is missing
 #   e2e_inicia_x                    Xvfb on a free display plus openbox; exports DISPLAY
-#   e2e_programa_nuevo EXE [DAT]    fresh folder with the program (and the settings file)
+#                                   (E2E_PANTALLA: the screen, 1024x768x24 unless given)
+#   e2e_programa_nuevo EXE [DAT]    fresh folder with the program, its inventory module (and the
+#                                   settings file)
 #   e2e_arranca                     starts the program of that folder; sets E2E_PID
-#                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind)
+#                                   (E2E_ANTES: an array of words to run it under, e.g. valgrind;
+#                                   E2E_ARGUMENTOS: an array of arguments to give it)
 #   e2e_espera_ventana TITULO       waits for the visible window; sets E2E_VENTANA
 #                                   (E2E_FOCO=1: and for it to have the keyboard, as a native
 #                                   window under openbox has)
@@ -100,7 +103,8 @@ e2e_hasta() {
 e2e_inicia_x() {
     local tubo="$E2E_CARPETA/display"
     mkfifo "$tubo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tubo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA:-1024x768x24}" -nolisten tcp -noreset 3>"$tubo" \
+        2>/dev/null &
     E2E_PIDS+=($!)
     local numero
     read -r -t "$E2E_TIEMPO" numero <"$tubo" || e2e_falla "Xvfb no arrancó"
@@ -122,12 +126,18 @@ e2e_programa_nuevo() {
     mkdir -p "$E2E_PROGRAMA"
     cp "$1" "$E2E_PROGRAMA/" || e2e_falla "no se copió $1"
     E2E_EJECUTABLE="$E2E_PROGRAMA/$(basename "$1")"
+    # The inventory window's module, which the program loads from beside itself.
+    local modulo
+    for modulo in "$(dirname "$1")"/emisiones-inventario.so "$(dirname "$1")"/emisiones-inventario.dll; do
+        if [ -f "$modulo" ]; then cp "$modulo" "$E2E_PROGRAMA/"; fi
+    done
     if [ $# -ge 2 ] && [ -n "$2" ]; then cp "$2" "$E2E_PROGRAMA/dat"; fi
 }
 
 e2e_arranca() {
     # Started from another folder: the program must find its files beside itself.
-    (cd "$E2E_CARPETA" && exec env -u QT_QPA_PLATFORM ${E2E_ANTES[@]+"${E2E_ANTES[@]}"} "$E2E_EJECUTABLE") &
+    (cd "$E2E_CARPETA" && exec env -u QT_QPA_PLATFORM ${E2E_ANTES[@]+"${E2E_ANTES[@]}"} "$E2E_EJECUTABLE" \
+        ${E2E_ARGUMENTOS[@]+"${E2E_ARGUMENTOS[@]}"}) &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
 }

@@ -75,6 +75,24 @@ if grep -qF -e "$CONSTRUCCION" -e "$FUENTE" "$LISTA" "$PROGRAMA/desinstala"; the
     e2e_falla "la desinstalación depende del árbol de construcción"
 fi
 
+# The inventory window's entry, started as the desktop starts it for a file given to it (%f):
+# the window opens the file; what it leaves in the program folder goes with the uninstall.
+INVENTARIO="$PREFIJO/share/applications/emisiones-inventario.desktop"
+[ -f "$INVENTARIO" ] || e2e_falla "falta la entrada del menú del inventario"
+AVISOS=$(desktop-file-validate "$INVENTARIO" 2>&1) || e2e_falla "entrada no válida: $AVISOS"
+[ -z "$AVISOS" ] || e2e_falla "desktop-file-validate: $AVISOS"
+[ "$(sed -n 's/^Exec=//p' "$INVENTARIO")" = "\"$PREFIJO/bin/emisiones\" --inventario %f" ] ||
+    e2e_falla "Exec inesperado en el inventario: $(sed -n 's/^Exec=//p' "$INVENTARIO")"
+cp "$FUENTE/docs/ejemplo.csv" "$E2E_CARPETA/ejemplo.csv"
+E2E_EJECUTABLE="$PREFIJO/bin/emisiones"
+E2E_ARGUMENTOS=(--inventario "$E2E_CARPETA/ejemplo.csv")
+e2e_arranca
+e2e_espera_ventana "ejemplo.csv"
+e2e_cierra
+e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "la ventana del inventario no terminó"
+[ "$E2E_ESTADO" = 0 ] || e2e_falla "el inventario instalado terminó con $E2E_ESTADO"
+E2E_ARGUMENTOS=()
+
 # Uninstalls from elsewhere, with nothing of this session's environment: what remains is the
 # user's files, the settings file with the values saved above.
 RESTOS=$'./lib/emisiones/bitades.log\n./lib/emisiones/dat'

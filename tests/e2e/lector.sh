@@ -3,16 +3,17 @@
 # program under a private X server and session bus. The steps are groups named after their
 # titles, the boxes carry their units as descriptions, the covered, empty and decorative
 # controls and the dialog's background are not in the tree at all, and the gas list's entries
-# are on screen only while step 1 is.
+# are on screen only while step 1 is. The inventory window, opened by Alt+I, announces its table,
+# its totals and a row's error.
 #
 #   lector.sh EJECUTABLE DAT
 
+source "$(dirname "$0")/comun.sh"
 PYTHON=${EMISIONES_PYTHON:-/usr/bin/python3}
 e2e_necesita Xvfb openbox xdotool xwininfo xprop dbus-daemon dbus-send
 "$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "falta python3-pyatspi" >&2; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "falta at-spi2-core" >&2; exit 77; }
 
-source "$(dirname "$0")/comun.sh"
 E2E_FOCO=1
 
 LECTOR="$(dirname "$0")/lector.py"
@@ -108,4 +109,19 @@ hay 1 text "Presión en atmósferas" atm || e2e_falla "la presión sin unidad"
 hay 1 text "Grados Celsius" "°C" || e2e_falla "Celsius sin unidad"
 hay 1 "push button" "Guardar cambios" "Guardar cambios (Alt+G)" || e2e_falla "guardar sin atajo"
 ! grep -qP '^\d\tpush button\t\t' "$ARBOL" || { cat "$ARBOL" >&2; e2e_falla "el lector ve el fondo del diálogo"; }
+
+# The inventory window, from the wizard by Alt+I with the wizard's source (100 ppm of SO2, no
+# duct data yet): the table and the totals named and described, the row's error cell described
+# as such, the line under the totals read as it stands.
+xdotool key alt+r
+e2e_espera_ventana "$TITULO"
+xdotool key alt+i
+e2e_espera_ventana "Inventario de emisiones"
+espera 1 table "Filas del inventario" "Una fila por fuente y contaminante. Las columnas de resultados las calcula el programa; la columna error dice por qué no se calcula una fila."
+hay 1 table "Totales por contaminante" "Por contaminante, las filas calculadas y la suma de su masa en kg/año y en t/año; las filas con error no se suman." ||
+    { cat "$ARBOL" >&2; e2e_falla "los totales sin nombre o sin descripción"; }
+grep -qP '^[01]\ttable cell\tfila 2: falta velocidad.*\tError de la fila$' "$ARBOL" ||
+    { cat "$ARBOL" >&2; e2e_falla "la celda del error no se anuncia como tal"; }
+hay 1 label "0 filas calculadas; 1 fila con error, sin sumar (véase la columna error)." "" ||
+    { cat "$ARBOL" >&2; e2e_falla "la línea de los totales no se lee"; }
 echo "lector: bien"

@@ -3,9 +3,11 @@
 # installs silently into a fresh Wine prefix, into "C:\José\Año\Emisiones"; the installed
 # emisiones-lote.exe, given the sample of the guide under "C:\José\Año\datos" by its Windows
 # name, writes exactly the bytes the Linux program writes (to a file there and to its standard
-# output), and a workbook there that openpyxl reads back with the same numbers. Then the same
-# digits on both systems: 120,000 rows of random diameters, concentrations and conditions on
-# both routes, computed by the installed program and by the Linux one, compared byte for byte.
+# output), and a workbook there that openpyxl reads back with the same numbers; the sample as
+# .xlsx and .ods there gives the same report. Then the same digits on both systems: 120,000 rows
+# of random diameters, concentrations and conditions on both routes, computed by the installed
+# program and by the Linux one, compared byte for byte. Its Spanish messages show as such in a
+# console (a terminal, which Wine makes one) and stay UTF-8 when redirected.
 #
 #   lote_windows.sh BUILD_FOLDER [LINUX_PROGRAM]
 #       BUILD_FOLDER: the folder of `make windows`, with the installer in it
@@ -14,6 +16,7 @@
 source "$(dirname "$0")/comun.sh"
 
 e2e_wine
+e2e_necesita script
 # Debian's Python, which has python3-openpyxl, before any other on the PATH.
 PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || PYTHON=python3
@@ -90,6 +93,14 @@ for fila_csv, fila_hoja in zip(filas[1:], hoja[1:]):
 assert numeros >= 50, numeros
 print(f"lote_windows: {numeros} números de la hoja iguales a los del CSV")
 PY
+# Workbooks by their Windows names, in a folder whose name is not ASCII (opened by its wide name):
+# the same report as the sample's CSV.
+for libro in inventario.xlsx inventario.ods; do
+    cp "$FUENTE/tests/lote/datos/$libro" "$DATOS/$libro"
+    lote "C:\\José\\Año\\datos\\$libro" -o 'C:\José\Año\datos\de_libro.csv' </dev/null ||
+        e2e_falla "$libro falló: $(cat "$E2E_CARPETA/errores.txt")"
+    cmp "$ESPERADO" "$DATOS/de_libro.csv" || e2e_falla "el informe de $libro no es el de la muestra"
+done
 # The same digits: every power in the formulas is correctly rounded on both systems.
 "$PYTHON" - "$DATOS/azar.csv" <<'PY' || e2e_falla "no se pudo generar la entrada al azar"
 import random, sys
@@ -116,4 +127,12 @@ lote 'C:\José\Año\datos\azar.csv' -q </dev/null >"$E2E_CARPETA/azar-windows.cs
 cmp "$E2E_CARPETA/azar-linux.csv" "$E2E_CARPETA/azar-windows.csv" ||
     e2e_falla "120 000 filas al azar: las cifras de Windows no son las de Linux"
 echo "lote_windows: 120 000 filas al azar, los mismos bytes en Linux y en Windows"
+# A message about a file that is not there, to a console and to a pipe.
+mensaje="no se puede leer «C:\José\Año\datos\falta.csv»"
+consola=$(script -qefc "'$WINE' 'C:\José\Año\Emisiones\emisiones-lote.exe' 'C:\José\Año\datos\falta.csv'" \
+    /dev/null </dev/null 2>>"$E2E_CARPETA/errores.txt")
+grep -qF "$mensaje" <<<"$consola" || e2e_falla "el mensaje en la consola no se lee: $(od -c <<<"$consola" | head)"
+tubo=$("$WINE" 'C:\José\Año\Emisiones\emisiones-lote.exe' 'C:\José\Año\datos\falta.csv' \
+    2>&1 >/dev/null </dev/null | cat)
+grep -qF "$mensaje" <<<"$tubo" || e2e_falla "el mensaje redirigido no es UTF-8: $(od -c <<<"$tubo" | head)"
 echo "lote_windows: bien"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The real program under a locale whose decimal separator is the comma and whose thousands
-# separator is not the point (French: U+202F): the dialog opens with the values of "dat", a
-# pressure and a Celsius temperature typed with the comma are saved with the point, and the
-# wizard takes a decimal typed with the point.
+# The real program under a locale whose decimal mark is the comma (French, whose group mark is
+# U+202F; Spanish, whose group mark is the point): the dialog opens with the values of "dat", a
+# pressure typed with the comma and a Celsius temperature typed with the comma or with the point
+# (a decimal point in every locale) are saved with the point, and the wizard takes a decimal
+# typed with the point.
 #
-#   valores_locale.sh EXE DAT LOCALE   LOCALE: a comma locale, fr_FR.UTF-8 say
+#   valores_locale.sh EXE DAT LOCALE [CELSIUS]   LOCALE: a comma locale, fr_FR.UTF-8 say;
+#                                                CELSIUS: 25,5 (the default) or 25.5
 
 source "$(dirname "$0")/comun.sh"
 E2E_FOCO=1
@@ -15,6 +17,7 @@ e2e_necesita Xvfb openbox xdotool xwininfo xprop xsel
 EXE=$1
 DAT=$2
 LOCALE=$3
+CELSIUS=${4:-25,5}
 # Without the locale built into the system the program's old-style window name is not UTF-8:
 # the wizard is found by the unaccented part of its title.
 MENU_TITULO="de Unidades de Concentracion a masa"
@@ -33,13 +36,13 @@ e2e_abre_valores
 DIALOGO=$E2E_VENTANA
 e2e_hasta e2e_seleccion_es 0.08205746 || e2e_falla "R no se abrió con el valor del archivo"
 
-# The pressure, then 25,5 °C over the Celsius field; the save image.
+# The pressure, then 25.5 °C over the Celsius field; the save image.
 e2e_clic $((120 + 1300)) $((2760 + 140))
 e2e_hasta e2e_seleccion_es 1 || e2e_falla "la presión no se abrió con el valor del archivo"
 e2e_escribe 0,5
 e2e_clic $((3360 + 700)) $((2160 + 140))
 e2e_tecla ctrl+a BackSpace
-e2e_escribe 25,5
+e2e_escribe "$CELSIUS"
 e2e_clic $((120 + 1300)) $((2160 + 140))
 e2e_hasta e2e_seleccion_es 298,65 || e2e_falla "el campo kelvin no muestra 298,65"
 e2e_clic $((4080 + 367)) $((2760 + 367))
@@ -62,4 +65,4 @@ e2e_hasta e2e_seleccion_es 2.5 || e2e_falla "el asistente no tomó 2.5: «$(xsel
 
 e2e_cierra "$MENU"
 e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó al cerrar la ventana"
-echo "valores bajo $LOCALE: bien"
+echo "valores bajo $LOCALE con $CELSIUS °C: bien"

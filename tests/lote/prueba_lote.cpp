@@ -17,9 +17,11 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "calc/tablas.h"
+#include "corrida_lote.h"
 #include "entradas.h"
 #include "lote/columnas.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 
 namespace {
 
@@ -40,30 +42,6 @@ void Escribe(const QString& ruta, const QByteArray& bytes) {
     QFile archivo(ruta);
     QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
     archivo.write(bytes);
-}
-
-struct Corrida {
-    int estado = -1;
-    QByteArray salida;
-    QByteArray errores;
-};
-
-Corrida Ejecuta(const QStringList& argumentos, const QByteArray& entrada = {}) {
-    QProcess proceso;
-    proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
-    Corrida corrida;
-    if (!proceso.waitForStarted()) return corrida;
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    if (!proceso.waitForFinished(60000)) return corrida;
-    corrida.salida = proceso.readAllStandardOutput();
-    corrida.errores = proceso.readAllStandardError();
-#ifdef Q_OS_WIN
-    // Standard error is a text stream on Windows: its lines end in CR LF.
-    corrida.errores.replace("\r\n", "\n");
-#endif
-    if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
-    return corrida;
 }
 
 using Tabla = QList<QStringList>;
@@ -860,6 +838,38 @@ class Prueba_Lote : public QObject {
         Compara_Celdas(Por_Nombre(corrida.salida).value(0),
                        {"volumen_molar=36,5501202094737", "concentracion_mg_m3=175,102023285306",
                         "masa_g_año=43369814,2689316", "error="});
+    }
+
+    // Headers for the stack's conditions as spreadsheets write them: a line break typed in the
+    // cell (Alt+Intro), a non-breaking space, an abbreviation with a full stop, «ª», a comma or
+    // a note's call before the unit. The column is read (the numbers of the stack at 150 °C and
+    // 0,95 atm) or the run stops (state 2); never copied while the row takes the «dat»'s 25 °C.
+    void cabeceras_de_condiciones_con_signos_data() {
+        QTest::addColumn<QString>("cabecera");
+        QTest::addColumn<QString>("fila");
+        const QString basicas = "ruta;concentracion;gas;velocidad;diametro;horas;";
+        const QString temperatura = basicas + "%1;presion";
+        const QString valores = "ppm;100;SO2;10;1;8760;150;0,95";
+        QTest::newRow("salto de linea en la celda")
+            << temperatura.arg("\"Temperatura\n(°C)\"") << valores;
+        QTest::newRow("CR LF en la celda") << temperatura.arg("\"Temperatura\r\n(°C)\"") << valores;
+        QTest::newRow("espacio duro") << temperatura.arg("Temperatura\u00A0(°C)") << valores;
+        QTest::newRow("Temp. con punto") << temperatura.arg("Temp. (°C)") << valores;
+        QTest::newRow("Tª") << temperatura.arg("Tª (°C)") << valores;
+        QTest::newRow("coma antes de la unidad") << temperatura.arg("Temperatura, °C") << valores;
+        QTest::newRow("llamada de nota") << temperatura.arg("Temperatura(1) (°C)") << valores;
+        QTest::newRow("Pres. con punto") << basicas + "temperatura_c;Pres. (atm)" << valores;
+    }
+    void cabeceras_de_condiciones_con_signos() {
+        QFETCH(QString, cabecera);
+        QFETCH(QString, fila);
+        Corrida corrida =
+            Ejecuta({"-", "--dat", dat_, "-q"}, (cabecera + "\r\n" + fila + "\r\n").toUtf8());
+        const QString masa = Por_Nombre(corrida.salida).value(0).value("masa_g_año");
+        QEXPECT_FAIL("", "the header is copied as not read and the row computed without it", Abort);
+        QVERIFY2(corrida.estado == 2 || (corrida.estado == 0 && masa == "43369814,2689316"),
+                 qPrintable(QString::number(corrida.estado) + " " + masa + " " +
+                            QString::fromUtf8(corrida.errores)));
     }
 
     // Gases by any of their names, and the batch program's gases beyond the wizard's.

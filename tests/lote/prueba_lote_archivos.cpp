@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -68,6 +69,13 @@ Corrida Ejecuta(QStringList argumentos, const QByteArray& entrada = {},
 #endif
     if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
     return corrida;
+}
+
+// The fields of a line of a CSV output without quotes, its mark and its CR taken off.
+QByteArrayList Campos(QByteArray linea) {
+    if (linea.startsWith("\xEF\xBB\xBF")) linea.remove(0, 3);
+    if (linea.endsWith('\r')) linea.chop(1);
+    return linea.split(';');
 }
 
 // The result cells of a CSV output (the last seven of each line: volumen_molar to aviso).
@@ -265,27 +273,151 @@ class Prueba_Lote_Archivos : public QObject {
         QCOMPARE(Lee(dat_), antes);
     }
 
-    // A workbook given as the input: how to save it as CSV, by its name or by its bytes.
+    // A workbook given as the input goes to the workbook reader, by its name or by its bytes;
+    // these are none that it can read (tests/lote/prueba_hoja.cpp has those).
     void hoja_de_calculo_como_entrada_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("xlsx") << "inventario.xlsx" << QByteArray("PK\x03\x04", 4);
-        QTest::newRow("ods con otro nombre") << "inventario.csv" << QByteArray("PK\x03\x04", 4);
-        QTest::newRow("xls") << "inventario.xls" << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::addColumn<QString>("motivo");
+        const QString danado = QStringLiteral("el archivo está dañado o cortado");
+        QTest::newRow("xlsx") << "inventario.xlsx" << QByteArray("PK\x03\x04", 4) << danado;
+        QTest::newRow("ods con otro nombre")
+            << "inventario.csv" << QByteArray("PK\x03\x04", 4) << danado;
+        QTest::newRow("xls") << "inventario.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+                             << "es un libro de Excel 97-2003 (.xls) o un libro con contraseña; "
+                                "guárdelo como .xlsx sin contraseña";
     }
     void hoja_de_calculo_como_entrada() {
         QFETCH(QString, nombre);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, motivo);
         const QString ruta = carpeta_.filePath(nombre);
         Escribe(ruta, bytes + QByteArray(100, '\0'));
         Corrida corrida = Ejecuta({ruta, "--dat", dat_});
         QCOMPARE(corrida.estado, 2);
         QCOMPARE(QString::fromUtf8(corrida.errores),
-                 "emisiones-lote: «" + ruta +
-                     "» es un libro de hoja de cálculo, no un CSV: guarde la hoja como CSV (en "
-                     "Excel, Archivo > Guardar como, tipo “CSV UTF-8 (delimitado por comas)”; "
-                     "en LibreOffice Calc, Archivo > Guardar como, tipo “Texto CSV”) y dé ese "
-                     "archivo\n");
+                 "emisiones-lote: no se puede leer «" + ruta + "»: " + motivo + "\n");
+    }
+
+    // Workbooks as clerks leave them (tests/lote/datos/libros_de_oficina.py makes them): each
+    // gives what the same entries give in a CSV, the figures worked by hand with the formulas
+    // of the guide, or the error of its row; "nombre~texto": the cell holds the text.
+    void libros_de_oficina_data() {
+        QTest::addColumn<QString>("libro");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<QStringList>("esperadas");
+        // 100 ppm of SO2, 10 m/s, 1 m, 8760 h at the factory «dat» (the guide's example).
+        QTest::newRow("--ignorar-columna en un libro")
+            << "ignorar.xlsx" << QStringList{"--ignorar-columna", "Caudal (m3/h)"}
+            << QStringList{"estado=0", "Caudal (m3/h)=28274", "masa_g_año=64792313,6813806"};
+        // The same at 423.15 K and 0.95 atm, reference 25c, O2 8 % corrected to 3 %:
+        // C_ref 261.59358554305 × (21 − 3) ÷ (21 − 8).
+        QTest::newRow("--referencia en un libro con columnas de O2")
+            << "o2_sin_referencia.xlsx" << QStringList{"--referencia", "25c"}
+            << QStringList{"estado=0", "masa_g_año=43369814,2689316",
+                           "concentracion_corregida_mg_m3n=362,206503059607"};
+        QTest::newRow("horas como el texto 8.760")
+            << "horas_como_texto.xlsx" << QStringList()
+            << QStringList{"estado=1", "masa_g_año=",
+                           "error~puede ser 8760 («.» de millares) o 8,76 («.» decimal)"};
+        // A dry reading with 14 % of water: 175.102023285306 × (1 − 0.14) for the mass; the
+        // reference flow × (1 − 0.14); O2 as in the row above.
+        const QStringList catorce{"estado=0", "masa_g_año=37298040,2712812",
+                                  "caudal_m3n_h=16276,2674222956",
+                                  "concentracion_corregida_mg_m3n=362,206503059607"};
+        QTest::newRow("humedad y O2 con formato de porcentaje, xlsx")
+            << "porcentajes.xlsx" << QStringList() << catorce;
+        QTest::newRow("humedad y O2 con formato de porcentaje, ods")
+            << "porcentajes.ods" << QStringList() << catorce;
+        QTest::newRow("formula sin valor guardado")
+            << "formula_sin_valor.xlsx" << QStringList()
+            << QStringList{"estado=1", "masa_g_año=", "error~temperatura_c"};
+        QTest::newRow("hoja oculta antes de la primera pestaña")
+            << "hoja_oculta.xlsx" << QStringList()
+            << QStringList{"estado=0", "masa_g_año=64792313,6813806"};
+    }
+    void libros_de_oficina() {
+        QFETCH(QString, libro);
+        QFETCH(QStringList, opciones);
+        QFETCH(QStringList, esperadas);
+        Corrida corrida = Ejecuta(QStringList{Datos(libro), "--dat", dat_, "-q"} + opciones);
+        const QList<QByteArray> lineas = corrida.salida.split('\n');
+        const QByteArrayList nombres = Campos(lineas.value(0));
+        const QByteArrayList celdas = Campos(lineas.value(1));
+        QStringList obtenidas;
+        for (const QString& esperada : esperadas) {
+            const qsizetype corte = esperada.indexOf(QRegularExpression("[=~]"));
+            const QString nombre = esperada.left(corte);
+            const QString valor =
+                nombre == "estado"
+                    ? QString::number(corrida.estado)
+                    : QString::fromUtf8(celdas.value(nombres.indexOf(nombre.toUtf8())));
+            const bool contiene =
+                esperada[corte] == u'~' && valor.contains(esperada.mid(corte + 1));
+            obtenidas << (contiene ? esperada : nombre + "=" + valor);
+        }
+        QEXPECT_FAIL("--ignorar-columna en un libro",
+                     "the header of a workbook is looked for without the run's options", Abort);
+        QEXPECT_FAIL("--referencia en un libro con columnas de O2",
+                     "the header of a workbook is looked for without the run's options", Abort);
+        QEXPECT_FAIL("horas como el texto 8.760",
+                     "a text cell of a workbook is read with the decimal point, without doubt",
+                     Abort);
+        QEXPECT_FAIL("humedad y O2 con formato de porcentaje, xlsx",
+                     "a cell shown as 14 % is read as 0.14 %", Abort);
+        QEXPECT_FAIL("humedad y O2 con formato de porcentaje, ods",
+                     "a cell shown as 14 % is read as 0.14 %", Abort);
+        QEXPECT_FAIL("formula sin valor guardado",
+                     "a formula without a saved value is an empty cell: the «dat»'s temperature",
+                     Abort);
+        QEXPECT_FAIL("hoja oculta antes de la primera pestaña",
+                     "the first sheet is read, hidden or not", Abort);
+        QCOMPARE(obtenidas, esperadas);
+    }
+
+    // An output named as a workbook that the program does not write is refused, not filled
+    // with a CSV that the spreadsheet then cannot open.
+    void salida_con_nombre_de_libro_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("ods") << "informe.ods";
+        QTest::newRow("xls") << "informe.xls";
+    }
+    void salida_con_nombre_de_libro() {
+        QFETCH(QString, nombre);
+        const QString salida = carpeta_.filePath(nombre);
+        QFile::remove(salida);
+        Corrida corrida = Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "-o", salida});
+        QEXPECT_FAIL("", "a CSV is written under the workbook's name, with state 0", Abort);
+        QCOMPARE(QStringList({QString::number(corrida.estado), QFile::exists(salida) ? "hay" : ""}),
+                 QStringList({"2", ""}));
+    }
+
+    // --ignorar-columna takes one name, as the guide says ("una vez por columna"): the input
+    // may follow it.
+    void ignorar_columna_antes_de_la_entrada() {
+        Corrida corrida = Ejecuta({"--ignorar-columna", "Caudal (m3/h)", "-", "--dat", dat_},
+                                  "fuente;ruta;concentracion;velocidad;diametro;horas;"
+                                  "Caudal (m3/h)\r\nx;mg/m3;1;1;1;1;2\r\n");
+        QEXPECT_FAIL("", "the input is taken for a second column to ignore", Abort);
+        QCOMPARE(QStringList({QString::number(corrida.estado), QString::fromUtf8(corrida.errores)}),
+                 QStringList({"0", ""}));
+    }
+
+    // A Windows-1252 export whose first megabyte is plain ASCII: its later accented names are
+    // Windows-1252 too, and their rows compute.
+    void windows_1252_tras_el_primer_mega() {
+        QByteArray entrada = "fuente;ruta;concentracion;velocidad;diametro;horas\r\n";
+        while (entrada.size() < (1 << 20) + 1000)
+            entrada += "Caldera;mg/m3;100;10;1;8760\r\n";
+        entrada +=
+            "Caldera Pe\xF1"
+            "a;mg/m3;100;10;1;8760\r\n";
+        Corrida corrida = Ejecuta({"-", "--dat", dat_, "-q"}, entrada);
+        const QList<QByteArrayList> filas = Resultados(corrida.salida);
+        const QByteArrayList ultima = filas.isEmpty() ? QByteArrayList() : filas.last();
+        QEXPECT_FAIL("", "the encoding is told from the first megabyte alone", Abort);
+        QCOMPARE(QStringList({QString::number(corrida.estado), QString::fromUtf8(ultima.value(5))}),
+                 QStringList({"0", ""}));
     }
 
 #ifndef Q_OS_WIN

@@ -91,17 +91,23 @@ QByteArray Nuevo_De_Fabrica() {
                      Valores_Nuevos);
 }
 
-// The log line a failed save leaves for the given failure.
-QByteArray Linea_De_Fallo(std::errc fallo) {
-    return QByteArray::fromStdString("Guarda_Cambios" + std::make_error_code(fallo).message() +
-                                     "   " + Fecha_Hora_Del_Registro(Momento_Fijo()) + "\r\n");
+// The log line a failed save leaves, with the text the caller is given: the step's name, a
+// separator, the text (UTF-8 here, Windows-1252 in the log), then the date and time.
+QByteArray Linea_De_Fallo(const std::string& texto) {
+    return QByteArray::fromStdString(A_1252("Guarda_Cambios: " + texto) + "   " +
+                                     Fecha_Hora_Del_Registro(Momento_Fijo()) + "\r\n");
+}
+
+// What a failure of the seam with that error, on that operation of that file, is said as.
+std::string Texto_De(std::errc fallo, Operacion operacion, const std::filesystem::path& ruta) {
+    return archivos::Explica(archivos::Error_Archivo(std::make_error_code(fallo), operacion, ruta));
 }
 
 // The log line of a save that put the new "dat" in place but could not flush the folder.
-QByteArray Linea_Sin_Asegurar(std::errc fallo) {
-    return QByteArray::fromStdString("Guarda_Cambios guardado sin asegurar en el disco: " +
-                                     std::make_error_code(fallo).message() + "   " +
-                                     Fecha_Hora_Del_Registro(Momento_Fijo()) + "\r\n");
+QByteArray Linea_Sin_Asegurar(const std::string& texto) {
+    return QByteArray::fromStdString(
+        A_1252("Guarda_Cambios: guardado sin asegurar en el disco: " + texto) + "   " +
+        Fecha_Hora_Del_Registro(Momento_Fijo()) + "\r\n");
 }
 
 // Where the file system has no hard links: the backup is a copy. The seam fails every hard link
@@ -218,13 +224,15 @@ class Hijo_Con_Cerrojo {
 
 // The lock holder of Hijo_Con_Cerrojo, in the child.
 int Tiene_El_Cerrojo(int milisegundos, const char* evento) {
-    auto cerrojo = archivos::Bloquea(std::filesystem::current_path() / Nombre_Cerrojo,
-                                     std::chrono::milliseconds(0));
+    auto cerrojo = archivos::Abre_Carpeta(std::filesystem::current_path())
+                       .Bloquea(Nombre_Cerrojo, std::chrono::milliseconds(0));
     const std::wstring nombre(evento, evento + std::strlen(evento));
     HANDLE listo = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, nombre.c_str());
     if (listo == nullptr || !::SetEvent(listo)) return 1;
     ::CloseHandle(listo);
     ::Sleep(static_cast<DWORD>(milisegundos));
+    // Just before it lets go.
+    std::ofstream(std::filesystem::current_path() / "soltado");
     return 0;
 }
 #endif
@@ -291,29 +299,30 @@ struct Fila {
 constexpr Estado A = Estado::Ausente, V = Estado::Viejo, N = Estado::Nuevo, P = Estado::Parcial;
 
 const Fila Tabla_De_Estados[] = {
-    // Preparing: failures are not logged; a failed test counts against going on.
+    // Preparing: a failed test of "dat" counts as no "dat", which is no failure.
+    {Operacion::Abre_Carpeta, "carpeta", 1, {V, A, A, true}, {V, A, A, true}},
     {Operacion::Existe, "dat", 1, {V, A, A, false}, {V, A, A, false}},
-    // The lock not taken: logged.
+    // The lock not taken.
     {Operacion::Bloquea, "dat.lck", 1, {V, A, A, true}, {V, A, A, true}},
-    {Operacion::Existe, "dattemp.tmp", 1, {N, A, A, false}, {V, A, A, false}},
-    {Operacion::Existe, "dattemp.tmp", 2, {V, A, A, false}, {V, A, A, false}},
-    // Building "dattemp.tmp".
+    // A failed test of an old "dattemp.tmp" before its removal is tried again after it.
+    {Operacion::Existe, "dattemp.tmp", 1, {N, A, A, false}, {V, A, A, true}},
+    // An old "dat.die" is removed where it can be; a failed test leaves it to Enlaza or Copia.
+    {Operacion::Existe, "dat.die", 1, {N, A, A, false}, {N, A, A, false}},
+    {Operacion::Existe, "dattemp.tmp", 2, {V, A, A, true}, {V, A, A, true}},
+    // Building "dattemp.tmp": any failure removes it.
     {Operacion::Abre_Lectura, "dat", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Lee_Permisos, "dat", 1, {V, A, A, true}, {V, A, A, true}},
     {Operacion::Crea, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
-    {Operacion::Lee_Linea, "dat", 0, {V, P, A, true}, {V, P, A, true}},
-    {Operacion::Escribe, "dattemp.tmp", 0, {V, P, A, true}, {V, P, A, true}},
-    {Operacion::Cierra, "dat", 1, {V, P, A, true}, {V, P, A, true}},
-    {Operacion::Sincroniza, "dattemp.tmp", 1, {V, P, A, true}, {V, P, A, true}},
-    {Operacion::Cierra, "dattemp.tmp", 1, {V, N, A, true}, {V, N, A, true}},
-    // Replacing "dat".
-    {Operacion::Existe, "dattemp.tmp", 3, {V, N, A, true}, {V, N, A, true}},
-    {Operacion::Existe, "dat", 2, {V, N, A, true}, {V, N, A, true}},
-    {Operacion::Enlaza, "dat.die", 1, {V, N, A, true}, {V, N, A, true}},
-    {Operacion::Copia, "dat.die", 1, {V, N, A, true}, {V, N, A, true}},
-    {Operacion::Existe, "dat.die", 1, {V, N, V, true}, {V, N, V, true}},
-    {Operacion::Lee_Permisos, "dat", 1, {V, N, V, true}, {V, N, V, true}},
-    {Operacion::Fija_Permisos, "dattemp.tmp", 1, {V, N, V, true}, {V, N, V, true}},
-    {Operacion::Renombra, "dat", 1, {V, N, V, true}, {V, N, V, true}},
+    {Operacion::Lee_Linea, "dat", 0, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Escribe, "dattemp.tmp", 0, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Fija_Permisos, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Sincroniza, "dattemp.tmp", 1, {V, A, A, true}, {V, A, A, true}},
+    // Replacing "dat": any failure removes both companions.
+    {Operacion::Existe, "dat", 2, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Enlaza, "dat.die", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Copia, "dat.die", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Cierra, "dat.die", 1, {V, A, A, true}, {V, A, A, true}},
+    {Operacion::Renombra, "dat", 1, {V, A, A, true}, {V, A, A, true}},
     // Saved but not flushed: logged as such, and the backup goes as after any save.
     {Operacion::Sincroniza_Carpeta, "carpeta", 1, {N, A, A, true}, {N, A, A, true}, true},
     // Clean-up: failures are ignored.
@@ -381,7 +390,8 @@ void Compara_Estado(const Programa_Temporal& programa, const Esperado& esperado,
 // After any failure or crash, the next save goes through and leaves no companion behind.
 void Siguiente_Guarda_Funciona(const Programa_Temporal& programa, const QByteArray& nuevo) {
     archivos::Fija_Vigia({});
-    Guarda_Cambios(Descripciones, Valores_Nuevos);
+    const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
+    QCOMPARE(QString::fromStdString(dicho), QString());
     QCOMPARE(Lee(programa, "dat"), nuevo);
     QVERIFY(!programa.Hay("dattemp.tmp"));
     QVERIFY(!programa.Hay("dat.die"));
@@ -432,6 +442,37 @@ pid_t En_Otro_Proceso(Trabajo trabajo) {
 bool Termina_Bien(pid_t hijo) {
     int estado = 0;
     return ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// The user a superuser's test runs a save as, so that permissions bind.
+constexpr uid_t Usuario_Comun = 65534;
+
+// Runs the save in a child process as Usuario_Comun (when the test runs as the superuser) or as
+// the test's own user: the save's text, "" when it went through, or "(no child)".
+std::string Guarda_Como_Usuario_Comun() {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return "(no child)";
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::close(tubo[0]);
+        if (::geteuid() == 0 && (::setgid(Usuario_Comun) != 0 || ::setuid(Usuario_Comun) != 0))
+            ::_exit(1);
+        const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
+        const bool escrito =
+            ::write(tubo[1], dicho.data(), dicho.size()) == static_cast<ssize_t>(dicho.size());
+        ::_exit(escrito ? 0 : 1);
+    }
+    ::close(tubo[1]);
+    std::string dicho;
+    char bloque[256];
+    for (ssize_t leidos; (leidos = ::read(tubo[0], bloque, sizeof bloque)) > 0;)
+        dicho.append(bloque, static_cast<std::size_t>(leidos));
+    ::close(tubo[0]);
+    int estado = 0;
+    if (hijo < 0 || ::waitpid(hijo, &estado, 0) != hijo || !WIFEXITED(estado) ||
+        WEXITSTATUS(estado) != 0)
+        return "(no child)";
+    return dicho;
 }
 
 // How many saves each of two processes makes at the same time; EMISIONES_GUARDAS_A_LA_VEZ sets
@@ -537,7 +578,8 @@ class Prueba_Guarda : public QObject {
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
     }
 
-    // Stage before anything is written: a missing "dat", a stale "dattemp.tmp".
+    // Stage before anything is written: a missing "dat", which is no failure, and a stale
+    // "dattemp.tmp", which stops the save, said as such, when it cannot be removed.
     void antes_de_escribir_data() {
         QTest::addColumn<bool>("hay_dat");
         QTest::addColumn<bool>("temporal_viejo");
@@ -567,7 +609,7 @@ class Prueba_Guarda : public QObject {
                     return std::nullopt;
                 });
         }
-        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
         archivos::Fija_Vigia({});
 
         QCOMPARE(programa.Hay("dat"), hay_dat);
@@ -578,14 +620,19 @@ class Prueba_Guarda : public QObject {
         QCOMPARE(programa.Hay("dattemp.tmp"), temporal_viejo && !guardado);
         if (programa.Hay("dattemp.tmp")) QCOMPARE(programa.Lee("dattemp.tmp"), rancio);
         QVERIFY(!programa.Hay("dat.die"));
-        QVERIFY(!programa.Hay("bitades.log"));
+        const std::string texto =
+            no_se_borra ? "No se pudo borrar «dattemp.tmp», que quedó de un guardado anterior" : "";
+        QCOMPARE(dicho, texto);
+        QCOMPARE(Lee(programa, "bitades.log"),
+                 texto.empty() ? QByteArray() : Linea_De_Fallo(texto));
     }
 
     // A program folder the user cannot write: no file can be made, renamed or removed there,
     // though files already there that are writable can still be appended to. The save fails
-    // at its first write and "dat" stays as it was; the failure is logged when the log file
-    // already exists, and nothing is written at all when it does not. With real permission
-    // bits too, where they bind (not for the superuser).
+    // at its first write and "dat" stays as it was; the caller is told why, and so is the log
+    // when the log file already exists; nothing is written at all when it does not. With real
+    // permission bits too, where they bind (not for the superuser): there the lock is the
+    // folder's alone, and the first write that fails is the new file's.
     void carpeta_sin_escritura_data() {
         QTest::addColumn<bool>("hay_bitacora");
         QTest::addColumn<bool>("permisos_reales");
@@ -626,22 +673,28 @@ class Prueba_Guarda : public QObject {
                     return std::nullopt;
                 });
         }
-        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
         archivos::Fija_Vigia({});
         std::filesystem::permissions(carpeta, std::filesystem::perms::owner_all);
 
+        const std::string texto = permisos_reales
+                                      ? Texto_De(std::errc::permission_denied, Operacion::Crea,
+                                                 programa.Ruta("dattemp.tmp"))
+                                      : Texto_De(std::errc::permission_denied, Operacion::Bloquea,
+                                                 programa.Ruta("dat.lck"));
+        QCOMPARE(dicho, texto);
         QCOMPARE(programa.Lee("dat"), viejo);
         QVERIFY(!programa.Hay("dattemp.tmp"));
         QVERIFY(!programa.Hay("dat.die"));
         QCOMPARE(programa.Hay("bitades.log"), hay_bitacora);
         if (hay_bitacora) {
-            QCOMPARE(Lee(programa, "bitades.log"),
-                     anterior + Linea_De_Fallo(std::errc::permission_denied));
+            QCOMPARE(Lee(programa, "bitades.log"), anterior + Linea_De_Fallo(texto));
         }
     }
 
     // The new "dat" keeps the old file's permission bits; one without its owner's write bit is
-    // not replaced, whoever runs the program, and the save fails with its log line.
+    // not replaced, whoever runs the program: the save says so to its caller and the log, and
+    // leaves no companion.
     void permisos_data() {
         QTest::addColumn<int>("permisos");
         QTest::addColumn<bool>("solo_lectura");
@@ -663,13 +716,14 @@ class Prueba_Guarda : public QObject {
         const QByteArray viejo = QByteArray::fromStdString(Dat_De_Fabrica());
         const QByteArray nuevo = Nuevo_De_Fabrica();
 
-        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
 
         QCOMPARE(Lee_Bits(dat), Bits_Que_Guarda(permisos));
         if (solo_lectura) {
-            Compara_Estado(programa, {V, N, V, true}, viejo, nuevo,
-                           Linea_De_Fallo(std::errc::permission_denied));
+            QCOMPARE(dicho, std::string("El archivo «dat» es de solo lectura"));
+            Compara_Estado(programa, {V, A, A, true}, viejo, nuevo, Linea_De_Fallo(dicho));
         } else {
+            QCOMPARE(dicho, std::string());
             Compara_Estado(programa, {N, A, A, false}, viejo, nuevo, {});
         }
         Fija_Bits(dat, 0644);
@@ -732,9 +786,11 @@ class Prueba_Guarda : public QObject {
         archivos::Fija_Vigia({});
         QVERIFY(fallo_hecho);
 
+        const std::string texto = Texto_De(
+            std::errc::io_error, fallido.operacion,
+            fallido.nombre == "carpeta" ? Directorio_Programa() : programa.Ruta(fallido.nombre));
         Compara_Estado(programa, siempre ? fila->siempre : fila->una_vez, viejo, nuevo,
-                       fila->sin_asegurar ? Linea_Sin_Asegurar(std::errc::io_error)
-                                          : Linea_De_Fallo(std::errc::io_error));
+                       fila->sin_asegurar ? Linea_Sin_Asegurar(texto) : Linea_De_Fallo(texto));
         Siguiente_Guarda_Funciona(programa, nuevo);
     }
 
@@ -964,7 +1020,8 @@ class Prueba_Guarda : public QObject {
                     QCOMPARE(Tipo(plantado), std::filesystem::file_type::regular);
             } else {
                 QCOMPARE(Lee(programa, "dat"), QByteArray::fromStdString(Dat_De_Fabrica()));
-                QCOMPARE(Lee(programa, "bitades.log"), Linea_De_Fallo(std::errc::is_a_directory));
+                QCOMPARE(Lee(programa, "bitades.log"),
+                         Linea_De_Fallo("«" + nombre.toStdString() + "» es una carpeta"));
                 QCOMPARE(Tipo(plantado), std::filesystem::file_type::directory);
             }
         }
@@ -972,15 +1029,21 @@ class Prueba_Guarda : public QObject {
 
     // Another process holds the lock: a save waits for it, and goes ahead when it is let go in
     // time; when it is not, the save fails and logs without touching anything. The lock of a
-    // process killed while it held it holds nobody back.
+    // process killed while it held it holds nobody back. The lock holds when "dat.lck" is
+    // removed, or replaced by another file, while the other process holds it: the save still
+    // waits for that process (which leaves "soltado" just before it lets go).
     void cerrojo_de_otro_proceso_data() {
         QTest::addColumn<int>("milisegundos");
+        QTest::addColumn<QString>("mientras");
         QTest::addColumn<bool>("guardado");
-        QTest::newRow("lo suelta a tiempo") << 300 << true;
-        QTest::newRow("no lo suelta") << 30000 << false;
+        QTest::newRow("lo suelta a tiempo") << 300 << "" << true;
+        QTest::newRow("borrado mientras lo tiene") << 300 << "borra" << true;
+        QTest::newRow("reemplazado mientras lo tiene") << 300 << "reemplaza" << true;
+        QTest::newRow("no lo suelta") << 30000 << "" << false;
     }
     void cerrojo_de_otro_proceso() {
         QFETCH(int, milisegundos);
+        QFETCH(QString, mientras);
         QFETCH(bool, guardado);
         Programa_Temporal programa;
         programa.Escribe("dat", Dat_De_Fabrica());
@@ -991,23 +1054,36 @@ class Prueba_Guarda : public QObject {
         int tubo[2];
         QCOMPARE(::pipe(tubo), 0);
         const pid_t hijo = En_Otro_Proceso([&] {
-            auto cerrojo =
-                archivos::Bloquea(programa.Ruta("dat.lck"), std::chrono::milliseconds(0));
+            auto cerrojo = archivos::Abre_Carpeta(Directorio_Programa())
+                               .Bloquea("dat.lck", std::chrono::milliseconds(0));
             if (::write(tubo[1], "x", 1) != 1) ::_exit(1);
             ::usleep(static_cast<useconds_t>(milisegundos) * 1000);
+            programa.Escribe("soltado", "");
         });
         char listo = 0;
         QCOMPARE(::read(tubo[0], &listo, 1), ssize_t{1});
         ::close(tubo[0]);
         ::close(tubo[1]);
 #endif
-        Guarda_Cambios(Descripciones, Valores_Nuevos);
+        // Windows keeps a lock file that is open from being removed or replaced: these fail
+        // there, and the save waits all the same.
+        std::error_code ignorado;
+        if (mientras == QLatin1String("borra")) {
+            std::filesystem::remove(programa.Ruta("dat.lck"), ignorado);
+        } else if (mientras == QLatin1String("reemplaza")) {
+            programa.Escribe("otro", "");
+            std::filesystem::rename(programa.Ruta("otro"), programa.Ruta("dat.lck"), ignorado);
+        }
+        const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
+        const bool espero = programa.Hay("soltado");
         if (guardado) {
 #ifdef _WIN32
             QCOMPARE(hijo.Espera(), 0);
 #else
             QVERIFY(Termina_Bien(hijo));
 #endif
+            QVERIFY2(espero, "the save did not wait for the lock's holder");
+            QCOMPARE(dicho, std::string());
             Compara_Estado(programa, {N, A, A, false}, {}, Nuevo_De_Fabrica(), {});
         } else {
 #ifdef _WIN32
@@ -1016,13 +1092,133 @@ class Prueba_Guarda : public QObject {
             ::kill(hijo, SIGKILL);
             ::waitpid(hijo, nullptr, 0);
 #endif
-            Compara_Estado(programa, {V, A, A, true}, QByteArray::fromStdString(Dat_De_Fabrica()),
-                           {}, Linea_De_Fallo(std::errc::resource_unavailable_try_again));
+            Compara_Estado(
+                programa, {V, A, A, true}, QByteArray::fromStdString(Dat_De_Fabrica()), {},
+                Linea_De_Fallo(
+                    "Otra copia del programa está guardando «dat» y no terminó a tiempo"));
             Siguiente_Guarda_Funciona(programa, Nuevo_De_Fabrica());
         }
     }
 
 #ifndef _WIN32
+    // A lock file the user cannot open to write never blocks the user's saves: a read-only one
+    // of the user's own, and one left by a save of the superuser, are replaced by one of the
+    // user's; where the folder keeps another user's files from being removed (the sticky bit),
+    // the folder's lock alone keeps the saves apart. Run as an ordinary user.
+    void cerrojo_ajeno_data() {
+        QTest::addColumn<bool>("del_administrador");
+        QTest::addColumn<bool>("pegajosa");
+        QTest::newRow("propio de solo lectura") << false << false;
+        QTest::newRow("del administrador") << true << false;
+        QTest::newRow("del administrador en carpeta pegajosa") << true << true;
+    }
+    void cerrojo_ajeno() {
+        QFETCH(bool, del_administrador);
+        QFETCH(bool, pegajosa);
+        const bool administrador = ::geteuid() == 0;
+        if (del_administrador && !administrador) QSKIP("only the superuser can leave its files");
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        programa.Escribe("dat.lck", "");
+        const auto carpeta = Directorio_Programa();
+        const uid_t usuario = administrador ? Usuario_Comun : ::geteuid();
+        if (administrador) {
+            // A sticky folder of someone else's, where only a file's owner may remove it.
+            if (!pegajosa) QCOMPARE(::chown(carpeta.c_str(), usuario, usuario), 0);
+            QCOMPARE(::chown(programa.Ruta("dat").c_str(), usuario, usuario), 0);
+            if (!del_administrador) {
+                QCOMPARE(::chown(programa.Ruta("dat.lck").c_str(), usuario, usuario), 0);
+            }
+        }
+        QCOMPARE(::chmod(programa.Ruta("dat.lck").c_str(), del_administrador ? 0644 : 0444), 0);
+        if (pegajosa) QCOMPARE(::chmod(carpeta.c_str(), 01777), 0);
+
+        QCOMPARE(Guarda_Como_Usuario_Comun(), std::string());
+        QCOMPARE(Lee(programa, "dat"), Nuevo_De_Fabrica());
+        QVERIFY(!programa.Hay("bitades.log"));
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
+        struct stat cerrojo {};
+        QCOMPARE(::stat(programa.Ruta("dat.lck").c_str(), &cerrojo), 0);
+        QCOMPARE(cerrojo.st_uid, pegajosa ? uid_t{0} : usuario);
+        ::chmod(carpeta.c_str(), 0700);
+    }
+
+    // A companion swapped for a link to a file outside the folder between its creation and its
+    // use: nothing follows the link. Its permissions were set on the file written; the rename
+    // finds the name no longer leads to it and the save fails, said as such, leaving "dat" as it
+    // was; a backup's name taken by a link is left to it. The file outside (only its owner's)
+    // keeps its bytes and its permissions.
+    void companero_cambiado_por_un_enlace_data() {
+        QTest::addColumn<int>("operacion");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("guardado");
+        QTest::newRow("temporal antes de sus permisos")
+            << static_cast<int>(Operacion::Fija_Permisos) << "dattemp.tmp" << false;
+        QTest::newRow("temporal antes de ponerlo en su sitio")
+            << static_cast<int>(Operacion::Renombra) << "dattemp.tmp" << false;
+        QTest::newRow("respaldo antes de quitarlo")
+            << static_cast<int>(Operacion::Borra) << "dat.die" << true;
+    }
+    void companero_cambiado_por_un_enlace() {
+        QFETCH(int, operacion);
+        QFETCH(QString, nombre);
+        QFETCH(bool, guardado);
+        Programa_Temporal programa;
+        Fuera fuera;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        QCOMPARE(::chmod(fuera.Archivo().c_str(), 0600), 0);
+        const auto cambiado = programa.Ruta(nombre.toStdString());
+        bool hecho = false;
+        archivos::Fija_Vigia(
+            [&](Operacion cual,
+                const std::filesystem::path& ruta) -> std::optional<std::error_code> {
+                const bool toca = static_cast<int>(cual) == operacion &&
+                                  (ruta == cambiado || (cual == Operacion::Renombra && !hecho));
+                if (toca && !hecho) {
+                    hecho = true;
+                    std::filesystem::remove(cambiado);
+                    std::filesystem::create_symlink(fuera.Archivo(), cambiado);
+                }
+                return std::nullopt;
+            });
+        const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
+        archivos::Fija_Vigia({});
+        QVERIFY(hecho);
+
+        QVERIFY(fuera.Intacto());
+        QCOMPARE(Lee_Bits(fuera.Archivo()), 0600);
+        QCOMPARE(Tipo(programa.Ruta("dat")), std::filesystem::file_type::regular);
+        QCOMPARE(Tipo(cambiado), std::filesystem::file_type::symlink);
+        if (guardado) {
+            QCOMPARE(dicho, std::string());
+            QCOMPARE(Lee(programa, "dat"), Nuevo_De_Fabrica());
+        } else {
+            const std::string texto =
+                "Otro programa quitó o cambió «dattemp.tmp» mientras se guardaba";
+            QCOMPARE(QString::fromStdString(dicho), QString::fromStdString(texto));
+            QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+            QVERIFY(!programa.Hay("dat.die"));
+            QCOMPARE(Lee(programa, "bitades.log"), Linea_De_Fallo(texto));
+        }
+    }
+
+    // Run by the superuser, a save follows no link: a "dat" that is a link (to a file with
+    // values, outside) is refused and said so, and nothing of it or outside changes.
+    void administrador_no_sigue_enlaces() {
+        if (::geteuid() != 0) QSKIP("the superuser's rule");
+        Programa_Temporal programa;
+        Fuera fuera;
+        std::filesystem::create_symlink(fuera.Archivo(), programa.Ruta("dat"));
+        const std::string dicho = Guarda_Cambios(Descripciones, Valores_Nuevos);
+        QCOMPARE(dicho, std::string("«dat» es un enlace simbólico, y el programa no sigue enlaces "
+                                    "cuando lo usa el administrador"));
+        QVERIFY(fuera.Intacto());
+        QCOMPARE(Tipo(programa.Ruta("dat")), std::filesystem::file_type::symlink);
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QVERIFY(!programa.Hay("dat.die"));
+    }
+
     // Two processes released together save over and over into the same folder, each its own
     // two sets of values in turn, on the shipped file and on one of 100 MiB. Their saves never
     // overlap: every "dat" read meanwhile and the last one are whole, the old file or one of the
@@ -1194,9 +1390,10 @@ class Prueba_Guarda : public QObject {
         Guarda_Cambios(Descripciones, Valores_Nuevos);
         archivos::Fija_Vigia({});
         QVERIFY(vuelta);
-        Compara_Estado(programa, {V, P, A, true}, viejo,
-                       Con_Gases(B("[GASES IDEALES]\r\n<8>\r\n"), Valores_Nuevos),
-                       Linea_De_Fallo(std::errc::io_error));
+        Compara_Estado(
+            programa, {V, A, A, true}, viejo,
+            Con_Gases(B("[GASES IDEALES]\r\n<8>\r\n"), Valores_Nuevos),
+            Linea_De_Fallo(Texto_De(std::errc::io_error, Operacion::Vuelve, programa.Ruta("dat"))));
     }
 
     // A failure that is not the disk's still never reaches the caller, and is logged.
@@ -1213,7 +1410,9 @@ class Prueba_Guarda : public QObject {
         Guarda_Cambios(Descripciones, Valores_Nuevos);
         archivos::Fija_Vigia({});
         QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
-        QVERIFY(Lee(programa, "bitades.log").startsWith("Guarda_Cambiosstd::bad_alloc   "));
+        QVERIFY(Lee(programa, "bitades.log")
+                    .startsWith("Guarda_Cambios: No hay memoria suficiente   "));
+        QVERIFY(!programa.Hay("dattemp.tmp"));
     }
 };
 

@@ -22,6 +22,7 @@
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 #include "ui/comun/fuentes.h"
 #include "ui/comun/geometria.h"
 #include "ui/wizard/frmMenu.h"

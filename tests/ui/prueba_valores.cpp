@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
@@ -16,12 +17,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/formato_local.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
 #include "settings/ajustes.h"
+#include "settings/volumen.h"
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
 #include "ventanas.h"
@@ -433,8 +436,8 @@ class Prueba_Valores : public QObject {
         prueba::Fila("numero y letra", false, QStringList{"7", "x"},
                      QStringList{"280.15", "280.15"});
         prueba::Fila("mas alla de un double", false, QStringList{"=1e400"}, QStringList{"298.15"});
-        // The Celsius field reads its text by the locale: the group separator is no decimal point.
-        prueba::Fila("separador de miles", false, QStringList{"=1,000"}, QStringList{"1273.15"});
+        // A group mark is no number to a box: the kelvin field keeps its text.
+        prueba::Fila("separador de miles", false, QStringList{"=1,000"}, QStringList{"298.15"});
         prueba::Fila("tecleado hasta pasarse", false, QStringList{"1e40", "0"},
                      QStringList{"1E+40", "1E+40"});
     }
@@ -484,13 +487,12 @@ class Prueba_Valores : public QObject {
                      QStringList{"3", "31", "298.15"}, QStringList{"-270.15", "-242.15", "25"});
         prueba::Fila("pegado mas alla de un double", "298.15", QStringList{"=1e400"},
                      QStringList{"298.15"}, QStringList{"25"});
-        // The kelvin field reads its text by the value of a text: the comma ends the number.
+        // Where "," is no decimal mark it is no number to a box, as a group mark is never one:
+        // the field gives way to the loaded text.
         prueba::Fila("pegado con coma en vez de punto", "298.15", QStringList{"=300,5"},
-                     QStringList{"300,5"}, QStringList{"26.85"});
-        // Thousands separators grouping by threes are left out of the saved text, and the
-        // Celsius field shows the temperature that will be saved.
+                     QStringList{"298.15"}, QStringList{"25"});
         prueba::Fila("pegado con separador de miles", "298.15", QStringList{"=1,000"},
-                     QStringList{"1,000"}, QStringList{"726.85"});
+                     QStringList{"298.15"}, QStringList{"25"});
         prueba::Fila("sin temperatura guardada", "", QStringList{"5", "\b"}, QStringList{"5", ""},
                      QStringList{"-268.15", "-273.15"});
     }
@@ -777,6 +779,41 @@ class Prueba_Valores : public QObject {
         QVERIFY(!programa.Hay("dattemp.tmp"));
     }
 
+    // A save that fails says why over the dialog, in Spanish, naming the file, without waiting;
+    // the fields keep what was typed, so that once the cause is mended the same click saves.
+    // The log has the same words.
+    void guardado_fallido_avisa() {
+        prueba::Dialogo_Sobre_Dat programa(menu_);
+        frmValoresConversion* dialogo = programa.dialogo;
+        const auto dat = programa.Ruta("dat");
+        std::filesystem::permissions(dat, std::filesystem::perms::owner_read);
+        QLineEdit* kelvin = Campo(dialogo, 2);
+        Entra_Con_Tab(dialogo, kelvin);
+        QTest::keyClicks(kelvin, QStringLiteral("300"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+
+        auto* aviso = dialogo->findChild<QMessageBox*>(QStringLiteral("avisoGuardar"));
+        QVERIFY(aviso);
+        QVERIFY(QTest::qWaitForWindowExposed(aviso));
+        QCOMPARE(aviso->text(), QStringLiteral("No se guardaron los cambios."));
+        QCOMPARE(aviso->informativeText(), QStringLiteral("El archivo «dat» es de solo lectura."));
+        QCOMPARE(programa.Lee("dat"), Dat_De_Fabrica());
+        QVERIFY(QString::fromLatin1(programa.Lee("bitades.log"))
+                    .startsWith(QString::fromLatin1("Guarda_Cambios: El archivo \xab"
+                                                    "dat\xbb es de solo lectura   ")));
+        QVERIFY(!programa.Hay("dattemp.tmp"));
+        QCOMPARE(kelvin->text(), QStringLiteral("300"));
+        QVERIFY(dialogo->isVisible());
+        QTest::keyClick(aviso, Qt::Key_Return);
+        QTRY_VERIFY(!dialogo->findChild<QMessageBox*>(QStringLiteral("avisoGuardar")));
+
+        std::filesystem::permissions(
+            dat, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        QCOMPARE(programa.Lee("dat"), Dat_Con("temperatura=298.15", "temperatura=300"));
+        QVERIFY(!dialogo->findChild<QMessageBox*>(QStringLiteral("avisoGuardar")));
+    }
+
     // A Celsius entry that changes nothing in the value fields is no change to save.
     void celsius_solo_no_es_cambio() {
         prueba::Dialogo_Sobre_Dat programa(menu_);
@@ -806,52 +843,139 @@ class Prueba_Valores : public QObject {
         QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298,65"));
     }
 
-    // Under the formats Qt gives these locales the file's values open as they are, the
-    // pressure and a Celsius entry typed the locale's way are saved in the file's form, and
-    // the file reads back as the same numbers. Texts to type use "," for the locale's decimal
-    // separator.
-    void locales_abren_y_guardan_data() {
+    // One number rule for both temperature fields in every locale, typed key by key and pasted
+    // in one piece: "." is a decimal point, the locale's own mark too, a group mark never, so
+    // "1.234,5" is no number; digits of other scripts are digits. The Celsius field reads as
+    // the kelvin field does. What the kelvin field ends with (written "." for a decimal point)
+    // is what a save writes, in the file's form, and the volume is computed with it. Each case
+    // runs under every locale of its group.
+    void una_regla_en_cada_locale_data() {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("presion");
-        prueba::Fila("frances", "fr_FR", "0,5");
-        prueba::Fila("frances con punto", "fr_FR", "0.5");
-        prueba::Fila("suizo", "de_CH", "0,5");
-        prueba::Fila("espanol", "es_ES", "0,5");
-        prueba::Fila("arabe", "ar_EG", "0,5");
+        QTest::addColumn<int>("campo");  // 2 the kelvin field, -1 the Celsius field
+        QTest::addColumn<bool>("pegado");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("kelvin");  // the kelvin value after it, "." as the mark
+        struct Caso {
+            const char* nombre;
+            int campo;
+            const char* texto;
+            const char* tecleado;  // the kelvin value after typing key by key
+            const char* pegado;    // after pasting in one piece
+        };
+        constexpr int K = 2;
+        constexpr int C = -1;
+        struct Grupo {
+            std::vector<const char*> locales;
+            std::vector<Caso> casos;
+        };
+        // Typed key by key, a Celsius text that stops being a number leaves the kelvin field at
+        // the last number it was; a kelvin text that stops being one gives way to the loaded
+        // text, and the keys after it type on.
+        const Grupo grupos[] = {
+            {{"es_ES", "es_AR", "de_DE", "it_IT", "pt_BR", "nl_NL", "tr_TR", "da_DK", "id_ID",
+              "el_GR"},
+             {{"celsius con punto", C, "25.5", "298.65", "298.65"},
+              {"celsius con coma", C, "25,5", "298.65", "298.65"},
+              {"celsius con dos marcas", C, "1.234,5", "274.384", "298.15"},
+              {"kelvin con punto", K, "298.65", "298.65", "298.65"},
+              {"kelvin con coma", K, "298,65", "298.65", "298.65"},
+              {"kelvin con dos marcas", K, "1.234,5", "298.155", "298.15"}}},
+            {{"fr_FR"},
+             {{"celsius con punto", C, "25.5", "298.65", "298.65"},
+              {"celsius con coma", C, "25,5", "298.65", "298.65"},
+              {"kelvin con dos marcas", K, "1.234,5", "298.155", "298.15"}}},
+            {{"C", "en_US", "de_CH", "hi_IN"},
+             {{"celsius con punto", C, "25.5", "298.65", "298.65"},
+              {"celsius con coma", C, "25,5", "298.15", "298.15"},
+              {"celsius con miles", C, "1,000", "274.15", "298.15"},
+              {"kelvin con coma", K, "300,5", "298.155", "298.15"}}},
+            {{"ar_EG", "fa_IR"},
+             {{"celsius con punto", C, "25.5", "298.65", "298.65"},
+              {"celsius con cifras arabigas", C, "\u0662\u0665\u066B\u0665", "298.65", "298.65"},
+              {"kelvin con cifras persas", K, "\u06F2\u06F9\u06F8.\u06F6\u06F5", "298.65",
+               "298.65"}}},
+            {{"hi_IN"},
+             {{"celsius con cifras devanagari", C, "\u0968\u096B.\u096B", "298.65", "298.65"}}},
+        };
+        for (const Grupo& grupo : grupos) {
+            for (const char* locale : grupo.locales) {
+                for (const Caso& caso : grupo.casos) {
+                    for (bool pegado : {false, true}) {
+                        QTest::newRow(qPrintable(
+                            QString("%1: %2, %3")
+                                .arg(locale, caso.nombre, pegado ? "pegado" : "tecleado")))
+                            << locale << caso.campo << pegado << QString::fromUtf8(caso.texto)
+                            << (pegado ? caso.pegado : caso.tecleado);
+                    }
+                }
+            }
+        }
     }
-    void locales_abren_y_guardan() {
+    void una_regla_en_cada_locale() {
         QFETCH(QString, locale);
-        QFETCH(QString, presion);
+        QFETCH(int, campo);
+        QFETCH(bool, pegado);
+        QFETCH(QString, texto);
+        QFETCH(QString, kelvin);
         const Formato formato = De(locale);
         Fija_Formato(formato);
-        const QString decimal = QString::fromStdString(formato.decimal);
         prueba::Dialogo_Sobre_Dat programa(menu_);
         frmValoresConversion* dialogo = programa.dialogo;
-        const QStringList abiertos{"0.08205746", "1", "298.15", "1"};
-        for (int i = 0; i < frmValoresConversion::Campos; ++i)
-            QCOMPARE(Campo(dialogo, i)->text(), abiertos[i]);
-        QCOMPARE(Celsius(dialogo)->text(), QStringLiteral("25"));
-        QVERIFY(!dialogo->Hay_Cambios());
+        QLineEdit* caja = campo < 0 ? Celsius(dialogo) : Campo(dialogo, campo);
+        Entra_Con_Tab(dialogo, caja);
+        caja->selectAll();
+        if (pegado) {
+            caja->insert(texto);
+        } else {
+            Escribe(caja, texto);
+        }
+        // Nothing that is a number reached the kelvin field: it holds the loaded text, and
+        // there is nothing to save.
+        if (kelvin == QLatin1String("298.15")) {
+            QCOMPARE(Campo(dialogo, 2)->text(), kelvin);
+            QVERIFY(!dialogo->Hay_Cambios());
+            return;
+        }
+        const double esperado = Valor(kelvin.toStdString(), Formato_Ajustes());
+        const std::optional<double> leido = Valor_Local(Campo(dialogo, 2)->text().toStdString());
+        QVERIFY2(leido, qPrintable(Campo(dialogo, 2)->text()));
+        QCOMPARE(*leido, esperado);
+        if (campo < 0) {
+            QCOMPARE(Campo(dialogo, 2)->text(), QString::fromStdString(Texto_Numero(esperado)));
+        }
 
-        QLineEdit* campo = Campo(dialogo, 3);
-        Entra_Con_Tab(dialogo, campo);
-        Escribe(campo, QString(presion).replace(u',', decimal));
-        QCOMPARE(campo->text(), QString(presion).replace(u',', decimal));
-        QLineEdit* celsius = Celsius(dialogo);
-        Entra_Con_Tab(dialogo, celsius);
-        celsius->selectAll();
-        Escribe(celsius, QStringLiteral("25") + decimal + QStringLiteral("5"));
-        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298") + decimal + QStringLiteral("65"));
         prueba::Clic(dialogo, QStringLiteral("imgOk"));
-
-        std::string esperado = Dat_Con("temperatura=298.15", "temperatura=298.65");
-        esperado.replace(esperado.find("presion=1\r\n"), 11, "presion=0.5\r\n");
-        QCOMPARE(programa.Lee("dat"), esperado);
-        ValoresGas leidos;
-        Lee_Valores_Gases(leidos);
-        QCOMPARE(leidos, (ValoresGas{"0.08205746", "1", "298.65", "0.5"}));
-        QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 0.5));
+        QCOMPARE(programa.Lee("dat"),
+                 Dat_Con("temperatura=298.15", "temperatura=" + kelvin.toStdString()));
+        QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, esperado, 1));
         QVERIFY(!programa.Hay("bitades.log"));
+    }
+
+    // A "dat" written under a comma locale by the release before this one opens as the same
+    // temperature in every locale, its number shown with "." as the decimal mark; saved
+    // untouched beside another edit, it is written with ".".
+    void dat_con_coma_en_cada_locale_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"C", "fr_FR", "de_CH", "hi_IN", "es_ES", "ar_EG"})
+            QTest::newRow(locale) << locale;
+    }
+    void dat_con_coma_en_cada_locale() {
+        QFETCH(QString, locale);
+        Fija_Formato(De(locale));
+        prueba::Dialogo_Sobre_Dat programa(menu_,
+                                           Dat_Con("temperatura=298.15", "temperatura=298,65"));
+        frmValoresConversion* dialogo = programa.dialogo;
+        QCOMPARE(Campo(dialogo, 2)->text(), QStringLiteral("298.65"));
+        QCOMPARE(Celsius(dialogo)->text(), QString::fromStdString(Texto_Numero(25.5)));
+        QVERIFY(!dialogo->Hay_Cambios());
+        QLineEdit* presion = Campo(dialogo, 3);
+        Entra_Con_Tab(dialogo, presion);
+        QTest::keyClicks(presion, QStringLiteral("2"));
+        prueba::Clic(dialogo, QStringLiteral("imgOk"));
+        std::string esperado = Dat_Con("temperatura=298.15", "temperatura=298.65");
+        esperado.replace(esperado.find("presion=1\r\n"), 11, "presion=2\r\n");
+        QCOMPARE(programa.Lee("dat"), esperado);
+        QCOMPARE(VolumenMolar, Calcula_Volumen(1, 0.08205746, 298.65, 2));
     }
 
     // A number beyond the range of a double is no number to a value field: it gives way to the

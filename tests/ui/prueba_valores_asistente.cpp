@@ -11,10 +11,13 @@
 #include <QWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/formato_local.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "programa_temporal.h"
+#include "settings/volumen.h"
 #include "ui/comun/controles.h"
 #include "ui/valores/frmValoresConversion.h"
 #include "ui/wizard/frmMenu.h"
@@ -51,6 +54,7 @@ class Prueba_Valores_Asistente : public QObject {
     void cleanup() {
         if (frmValoresConversion* abierto = frmValoresConversion::Abierto()) delete abierto;
         menu_.reset();
+        Fija_Formato(Formato{".", ","});
     }
 
     // From opening the dialog, through a save of 30 °C, to a ppm conversion in the wizard that
@@ -152,6 +156,61 @@ class Prueba_Valores_Asistente : public QObject {
                  QStringLiteral("298.15"));
         QCOMPARE(Control<QLineEdit>(otra_vez, QStringLiteral("Text1"))->text(),
                  QStringLiteral("25"));
+    }
+
+    // The wizard's boxes keep the dialog's one number rule in every locale: a text pasted in the
+    // concentration box stays when it is a number by that rule ("." a decimal point, the
+    // locale's mark too, a group mark never) and is emptied otherwise; the conversion reads it,
+    // and its result carries the locale's mark only beside the locale's own digits.
+    void una_regla_en_el_asistente_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("numero");  // negative: no number, the box empties
+        struct Grupo {
+            std::vector<const char*> locales;
+            std::vector<std::pair<const char*, double>> casos;
+        };
+        const Grupo grupos[] = {
+            {{"es_ES", "de_DE", "pt_BR", "tr_TR", "el_GR"},
+             {{"2.5", 2.5}, {"2,5", 2.5}, {"1.234,5", -1}, {"1.234", 1.234}}},
+            {{"fr_FR"}, {{"2.5", 2.5}, {"2,5", 2.5}}},
+            {{"C", "de_CH", "hi_IN"}, {{"2.5", 2.5}, {"2,5", -1}, {"1,000", -1}}},
+            {{"ar_EG", "fa_IR"}, {{"\u0662\u066B\u0665", 2.5}, {"2.5", 2.5}, {"2,5", -1}}},
+        };
+        for (const Grupo& grupo : grupos) {
+            for (const char* locale : grupo.locales) {
+                for (const auto& [texto, numero] : grupo.casos) {
+                    QTest::newRow(qPrintable(QString("%1: %2").arg(locale, texto)))
+                        << locale << QString::fromUtf8(texto) << numero;
+                }
+            }
+        }
+    }
+    void una_regla_en_el_asistente() {
+        QFETCH(QString, locale);
+        QFETCH(QString, texto);
+        QFETCH(double, numero);
+        const Formato formato = Formato_De(QLocale(locale));
+        Fija_Formato(formato);
+        Programa_Temporal programa;
+        programa.Escribe("dat", Dat_De_Fabrica());
+        Carga_Valores_Iniciales();
+        prueba::Clic(menu_.get(), QStringLiteral("imgSiguiente(0)"));
+        QLineEdit* ppm = Caja_Menu(4);
+        ppm->setFocus();
+        ppm->insert(texto);
+        if (numero < 0) {
+            QCOMPARE(ppm->text(), QString());
+            return;
+        }
+        QCOMPARE(ppm->text(), texto);
+        Control<QComboBox>(menu_.get(), QStringLiteral("Combo1"))->setCurrentText("SO2");
+        prueba::Clic(menu_.get(), QStringLiteral("imgSiguiente(1)"));
+        QVERIFY(En_Paso(2));
+        const QString resultado = Caja_Menu(0)->text();
+        QCOMPARE(resultado,
+                 QString::fromStdString(Texto_Numero(Convierte_ppm(numero, "SO2", VolumenMolar))));
+        if (!formato.cifras_latinas) QVERIFY2(resultado.contains(u'.'), qPrintable(resultado));
     }
 
     // The wizard keeps what was typed in it while it is hidden behind the dialog.

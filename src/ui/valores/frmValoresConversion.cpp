@@ -7,15 +7,20 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "settings/ajustes.h"
+#include "settings/volumen.h"
 #include "ui/comun/accesible.h"
 #include "ui/comun/caja_texto.h"
 #include "ui/comun/controles.h"
@@ -51,14 +56,14 @@ constexpr QRgb Texto_Claro = 0x000000;
 // settings file's own (what a save writes before each key), so they come from the settings
 // store.
 constexpr comun::Rotulo Rotulos_Tipo[frmValoresConversion::Campos] = {
-    {"lblTipoValores", 0, Descripciones_Gases[0], Twips(120, 120, 3420, 390), Negro, Letra::Normal,
-     Medida::Justa, true, Papel::Nombre, "txtCantid(0)"},
-    {"lblTipoValores", 1, Descripciones_Gases[1], Twips(120, 1200, 3600, 195), Negro, Letra::Normal,
-     Medida::Justa, true, Papel::Nombre, "txtCantid(1)"},
-    {"lblTipoValores", 2, Descripciones_Gases[2], Twips(120, 1920, 990, 195), Negro, Letra::Normal,
-     Medida::Justa, false, Papel::Nombre, "txtCantid(2)"},
-    {"lblTipoValores", 3, Descripciones_Gases[3], Twips(120, 2520, 1560, 195), Negro, Letra::Normal,
-     Medida::Justa, false, Papel::Nombre, "txtCantid(3)"},
+    {"lblTipoValores", 0, Descripciones_Gases[valor::R], Twips(120, 120, 3420, 390), Negro,
+     Letra::Normal, Medida::Justa, true, Papel::Nombre, "txtCantid(0)"},
+    {"lblTipoValores", 1, Descripciones_Gases[valor::Moles], Twips(120, 1200, 3600, 195), Negro,
+     Letra::Normal, Medida::Justa, true, Papel::Nombre, "txtCantid(1)"},
+    {"lblTipoValores", 2, Descripciones_Gases[valor::Temperatura], Twips(120, 1920, 990, 195),
+     Negro, Letra::Normal, Medida::Justa, false, Papel::Nombre, "txtCantid(2)"},
+    {"lblTipoValores", 3, Descripciones_Gases[valor::Presion], Twips(120, 2520, 1560, 195), Negro,
+     Letra::Normal, Medida::Justa, false, Papel::Nombre, "txtCantid(3)"},
 };
 
 constexpr comun::Rotulo Rotulos_Unidad[frmValoresConversion::Campos] = {
@@ -72,11 +77,6 @@ constexpr comun::Rotulo Rotulos_Unidad[frmValoresConversion::Campos] = {
      false, Papel::Descripcion, "txtCantid(3)"},
 };
 
-constexpr comun::Rotulo Rotulo_Celsius[] = {
-    {"Label1", Sin_Indice, "°C", Twips(5040, 2160, 165, 195), Texto_Claro, Letra::Normal,
-     Medida::Justa, false, Papel::Descripcion, "Text1"},
-};
-
 // The value fields, in the order of the settings: R, moles, temperatura, presion. Each is named
 // for screen readers by its description.
 constexpr comun::Caja Cajas_Valor[frmValoresConversion::Campos] = {
@@ -86,9 +86,31 @@ constexpr comun::Caja Cajas_Valor[frmValoresConversion::Campos] = {
     {"txtCantid", 3, Twips(120, 2760, 2655, 285), Color_Valor, Qt::AlignRight},
 };
 
-constexpr comun::Caja Caja_Celsius = {"Text1",         Sin_Indice,    Twips(3360, 2160, 1575, 285),
-                                      Color_Celsius,   Qt::AlignLeft, 0,
-                                      "Grados Celsius"};
+// R and the moles are shown, not edited, but still take the focus.
+constexpr bool Se_Edita(std::size_t campo) {
+    return campo != valor::R && campo != valor::Moles;
+}
+
+// A field that shows the quantity of a value field in another unit and takes it typed in that
+// unit: its box and its unit's label, the value field it goes with, and the conversions both
+// ways. Another unit is one more row. The box's tag is the transfer marker between the two.
+struct Unidad_Enlazada {
+    comun::Caja caja;
+    comun::Rotulo rotulo;
+    std::size_t campo = 0;
+    double (*desde_campo)(double) = nullptr;
+    double (*hacia_campo)(double) = nullptr;
+};
+
+constexpr Unidad_Enlazada Unidades_Enlazadas[frmValoresConversion::Enlazadas] = {
+    {{"Text1", Sin_Indice, Twips(3360, 2160, 1575, 285), Color_Celsius, Qt::AlignLeft, 0,
+      "Grados Celsius"},
+     {"Label1", Sin_Indice, "°C", Twips(5040, 2160, 165, 195), Texto_Claro, Letra::Normal,
+      Medida::Justa, false, Papel::Descripcion, "Text1"},
+     valor::Temperatura,
+     Kelvin_a_Centigrados,
+     Centigrados_a_Kelvin},
+};
 
 // The two image buttons, each with its shortcut in its tool tip.
 constexpr comun::Boton_Imagen Imagen_Ok = {"imgOk",
@@ -101,27 +123,34 @@ constexpr comun::Boton_Imagen Imagen_Regresar = {
     "imgRegresar", Sin_Indice,         Twips(5040, 2760, 735, 735),
     "Regresar",    "Regresar (Alt+R)", Qt::ALT | Qt::Key_R};
 
-// The Celsius equivalent of the kelvin text by the value of a text, read in the form a save
-// writes it, so that the Celsius field shows the temperature the file will hold; nothing when
-// the number is beyond the range of a double.
-std::optional<double> Celsius_De(const QString& kelvin) {
+// The number of a linked field's text, or of its value field's, read in the form a save writes
+// it, so that each shows the equivalent of what the file will hold: the one number rule of the
+// boxes, and for a text that is no number (the empty one, a stored word) the value of a text.
+// Both fields read alike. Nothing when the number is beyond the range of a double.
+std::optional<double> Numero_De(const QString& texto) {
     try {
-        return Kelvin_a_Centigrados(Valor(Texto_Archivo(kelvin.toStdString())));
+        return Valor(Texto_Archivo(texto.toStdString()));
     } catch (const Error_Aritmetico&) {
         return std::nullopt;
     }
 }
 
-// The kelvin equivalent of a numeric Celsius text by its locale value; nothing when the text is
-// not numeric or its number is beyond the range of a double.
-std::optional<double> Kelvin_De(const QString& celsius) {
+// The other unit's number of a field's text through one of the conversions; nothing as for
+// Numero_De, or when the conversion leaves the range of a double.
+std::optional<double> Convierte(const QString& texto, double (*conversion)(double)) {
+    const std::optional<double> numero = Numero_De(texto);
+    if (!numero) return std::nullopt;
     try {
-        std::optional<double> grados = Valor_Local(celsius.toStdString());
-        if (!grados) return std::nullopt;
-        return Centigrados_a_Kelvin(*grados);
+        return conversion(*numero);
     } catch (const Error_Aritmetico&) {
         return std::nullopt;
     }
+}
+
+// Brings the window up and gives it the keyboard.
+void Activa(QWidget* ventana) {
+    ventana->raise();
+    ventana->activateWindow();
 }
 
 }  // namespace
@@ -159,20 +188,23 @@ void frmValoresConversion::Construye() {
         lblTipoValores[i] = comun::Crea_Rotulo(this, Rotulos_Tipo[i]);
         lblUnidad[i] = comun::Crea_Rotulo(this, Rotulos_Unidad[i]);
     }
-    Label1 = comun::Crea_Rotulo(this, Rotulo_Celsius[0]);
+    for (std::size_t u = 0; u < Enlazadas; ++u)
+        Rotulo_Enlazado[u] = comun::Crea_Rotulo(this, Unidades_Enlazadas[u].rotulo);
 
     for (Indice i = 0; i < Campos; ++i) {
         comun::Caja_Texto* campo = comun::Crea_Caja(this, Cajas_Valor[i]);
-        // R and the moles are shown, not edited, but still take the focus.
-        campo->setReadOnly(i < 2);
+        campo->setReadOnly(!Se_Edita(i));
         campo->setAccessibleName(lblTipoValores[i]->text());
         campo->installEventFilter(this);
         connect(campo, &QLineEdit::textChanged, this, [this, i] { txtCantid_Change(i); });
         txtCantid[i] = campo;
     }
-    Text1 = comun::Crea_Caja(this, Caja_Celsius);
-    Text1->installEventFilter(this);
-    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    for (std::size_t u = 0; u < Enlazadas; ++u) {
+        comun::Caja_Texto* caja = comun::Crea_Caja(this, Unidades_Enlazadas[u].caja);
+        caja->installEventFilter(this);
+        connect(caja, &QLineEdit::textChanged, this, [this, u] { Enlazada_Change(u); });
+        Caja_Enlazada[u] = caja;
+    }
 
     imgOk = comun::Crea_Imagen(this, Imagen_Ok);
     connect(imgOk, &QAbstractButton::clicked, this, [this] { imgOk_Click(); });
@@ -180,24 +212,42 @@ void frmValoresConversion::Construye() {
     connect(imgRegresar, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
 
     for (const auto& filas : {std::span<const comun::Rotulo>(Rotulos_Tipo),
-                              std::span<const comun::Rotulo>(Rotulos_Unidad),
-                              std::span<const comun::Rotulo>(Rotulo_Celsius)}) {
+                              std::span<const comun::Rotulo>(Rotulos_Unidad)}) {
         for (const comun::Rotulo& fila : filas)
             comun::Une_Companero(this, fila);
     }
+    for (const Unidad_Enlazada& unidad : Unidades_Enlazadas)
+        comun::Une_Companero(this, unidad.rotulo);
 
-    // Tab goes down the value fields and only then to the Celsius field beside the kelvin one.
-    for (std::size_t i = 0; i + 1 < txtCantid.size(); ++i) {
-        setTabOrder(txtCantid[i], txtCantid[i + 1]);
+    // Tab goes down the value fields and only then to the linked fields, though each stands
+    // beside its value field.
+    QWidget* antes = txtCantid[0];
+    for (QWidget* siguiente : Orden_De_Tabulacion()) {
+        if (siguiente != antes) setTabOrder(antes, siguiente);
+        antes = siguiente;
     }
-    setTabOrder(txtCantid[Campos - 1], Text1);
 }
 
 frmValoresConversion* frmValoresConversion::Abre(QWidget* menu) {
-    if (menu) menu->hide();
     QPointer<frmValoresConversion>& dialogo = Dialogo_Abierto();
-    if (!dialogo) dialogo = new frmValoresConversion(menu);
+    if (!dialogo) {
+        dialogo = new frmValoresConversion(menu);
+#ifdef Q_OS_WIN
+        // Owned by the window it comes from, as a Windows dialog is: a window manager that
+        // hands the keyboard only to the windows of the one that has it (Wine's under X) gives
+        // it to this one when it appears. Only on the screen: a window system without one
+        // (the tests' offscreen one) would not activate a window owned by a hidden one.
+        if (menu && menu->windowHandle() &&
+            QGuiApplication::platformName() == QLatin1String("windows")) {
+            dialogo->winId();
+            dialogo->windowHandle()->setTransientParent(menu->windowHandle());
+        }
+#endif
+    }
+    // The dialog is up and active before the wizard goes: Windows lets a program give the
+    // keyboard to its window only while one of its windows has it.
     dialogo->Form_Load();
+    if (menu) menu->hide();
     return dialogo;
 }
 
@@ -212,6 +262,9 @@ void frmValoresConversion::Form_Load() {
     imgOk->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Check")));
     imgRegresar->Fija_Dibujo(imgBotones.Imagen(QStringLiteral("Regresar")));
     show();
+    // It takes the keyboard from the window it was opened from, which Windows would otherwise
+    // leave with that window once hidden, so that no window has it.
+    Activa(this);
     Inicio();
 }
 
@@ -224,7 +277,9 @@ void frmValoresConversion::Inicio() {
     cargando_ = true;
     for (Indice i = 0; i < Campos; ++i) {
         comun::Caja_Texto* campo = txtCantid[i];
-        const QString texto = QString::fromStdString(valores[i]);
+        // A stored number shows with "." as its decimal mark, whatever mark the file has and
+        // whatever the locale: the form the box reads in every locale and a save writes.
+        const QString texto = QString::fromStdString(Texto_Archivo(valores[i], Formato_Ajustes()));
         // The text first: its change handler still sees the tag the field had before.
         campo->setText(texto);
         campo->Fija_Etiqueta(texto);
@@ -243,37 +298,48 @@ bool frmValoresConversion::Hay_Cambios() const {
     return false;
 }
 
+std::vector<QWidget*> frmValoresConversion::Orden_De_Tabulacion() const {
+    std::vector<QWidget*> orden(txtCantid.begin(), txtCantid.end());
+    orden.insert(orden.end(), Caja_Enlazada.begin(), Caja_Enlazada.end());
+    return orden;
+}
+
 void frmValoresConversion::txtCantid_Change(Indice Index) {
     comun::Caja_Texto* campo = txtCantid[Index];
     if (!cargando_) editado_[Index] = true;
     // A text that is not a number (one beyond the range of a double included) gives way to the
     // loaded one; the assignment runs this handler again, nested, before this run goes on.
     if (!Es_Numero(campo->text().toStdString())) campo->setText(campo->Etiqueta());
-    if (Index != 2) return;
-    // The Celsius field is writing this one.
-    if (!Text1->Etiqueta().isEmpty()) return;
-    std::optional<double> celsius = Celsius_De(txtCantid[2]->text());
-    if (!celsius) {
-        // A temperature beyond the range of a double is refused like a text that is not a
-        // number; the nested run shows the equivalent of the loaded text.
-        if (campo->text() != campo->Etiqueta()) campo->setText(campo->Etiqueta());
-        return;
+    for (std::size_t u = 0; u < Enlazadas; ++u) {
+        const Unidad_Enlazada& unidad = Unidades_Enlazadas[u];
+        if (unidad.campo != static_cast<std::size_t>(Index)) continue;
+        comun::Caja_Texto* caja = Caja_Enlazada[u];
+        // The linked field is writing this one.
+        if (!caja->Etiqueta().isEmpty()) return;
+        std::optional<double> otra = Convierte(campo->text(), unidad.desde_campo);
+        if (!otra) {
+            // A value beyond the range of a double is refused like a text that is not a
+            // number; the nested run shows the equivalent of the loaded text.
+            if (campo->text() != campo->Etiqueta()) campo->setText(campo->Etiqueta());
+            return;
+        }
+        caja->Fija_Etiqueta(QString::fromStdString(Texto_Numero(*otra)));
+        caja->setText(caja->Etiqueta());
+        caja->Fija_Etiqueta(QString());
     }
-    Text1->Fija_Etiqueta(QString::fromStdString(Texto_Numero(*celsius)));
-    Text1->setText(Text1->Etiqueta());
-    Text1->Fija_Etiqueta(QString());
 }
 
-void frmValoresConversion::Text1_Change() {
-    // A Celsius text that is not a number stays as typed and changes nothing else.
-    if (!Es_Numero(Text1->text().toStdString())) return;
-    // The kelvin field is writing this one.
-    if (!Text1->Etiqueta().isEmpty()) return;
-    std::optional<double> kelvin = Kelvin_De(Text1->text());
-    if (!kelvin) return;
-    Text1->Fija_Etiqueta(QString::fromStdString(Texto_Numero(*kelvin)));
-    txtCantid[2]->setText(Text1->Etiqueta());
-    Text1->Fija_Etiqueta(QString());
+void frmValoresConversion::Enlazada_Change(std::size_t unidad) {
+    comun::Caja_Texto* caja = Caja_Enlazada[unidad];
+    // A text that is not a number stays as typed and changes nothing else.
+    if (!Es_Numero(caja->text().toStdString())) return;
+    // The value field is writing this one.
+    if (!caja->Etiqueta().isEmpty()) return;
+    std::optional<double> numero = Convierte(caja->text(), Unidades_Enlazadas[unidad].hacia_campo);
+    if (!numero) return;
+    caja->Fija_Etiqueta(QString::fromStdString(Texto_Numero(*numero)));
+    txtCantid[Unidades_Enlazadas[unidad].campo]->setText(caja->Etiqueta());
+    caja->Fija_Etiqueta(QString());
 }
 
 void frmValoresConversion::txtCantid_GotFocus(Indice Index) {
@@ -288,15 +354,35 @@ void frmValoresConversion::txtCantid_GotFocus(Indice Index) {
 
 void frmValoresConversion::imgOk_Click() {
     if (!Hay_Cambios()) return;
-    std::array<std::string, Campos> descripciones;
-    std::array<std::string, Campos> valores;
+    ValoresGas descripciones;
+    ValoresGas valores;
     for (std::size_t i = 0; i < Campos; ++i) {
         descripciones[i] = lblTipoValores[i]->text().toStdString();
         valores[i] = Valor_A_Guardar(static_cast<Indice>(i));
     }
     // The save never throws: it logs its own failures, and the volume is reloaded all the same.
-    Guarda_Cambios(descripciones, valores);
+    const std::string fallo = Guarda_Cambios(descripciones, valores);
     Carga_Valores_Iniciales();
+    if (!fallo.empty()) Avisa_Fallo(QString::fromStdString(fallo));
+}
+
+void frmValoresConversion::Avisa_Fallo(const QString& motivo) {
+    // The fields keep what the user typed, so the save can be tried again once the cause is
+    // mended. The message does not wait: the window stays as it is behind it.
+    auto* aviso =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Guardar cambios"),
+                        QStringLiteral("No se guardaron los cambios."), QMessageBox::Ok, this);
+    aviso->setObjectName(QStringLiteral("avisoGuardar"));
+    aviso->setInformativeText(motivo + QLatin1Char('.'));
+    aviso->setAttribute(Qt::WA_DeleteOnClose);
+    aviso->setWindowModality(Qt::WindowModal);
+    // Ctrl+C copies what it says, as Windows does in its own messages, to paste it elsewhere.
+    auto* copia = new QShortcut(QKeySequence::Copy, aviso);
+    connect(copia, &QShortcut::activated, aviso, [aviso] {
+        if (QClipboard* portapapeles = QGuiApplication::clipboard())
+            portapapeles->setText(aviso->text() + QLatin1Char('\n') + aviso->informativeText());
+    });
+    aviso->open();
 }
 
 std::string frmValoresConversion::Valor_A_Guardar(Indice Index) const {
@@ -317,14 +403,15 @@ void frmValoresConversion::imgRegresar_Click() {
 }
 
 bool frmValoresConversion::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == Text1 && evento->type() == QEvent::FocusIn) {
-        // The Celsius field selects nothing on gaining the focus. The line edit would select
-        // its whole text when reached by Tab, so it gets the focus as if by any other means.
+    const auto enlazada = std::find(Caja_Enlazada.begin(), Caja_Enlazada.end(), objeto);
+    if (enlazada != Caja_Enlazada.end() && evento->type() == QEvent::FocusIn) {
+        // A linked field selects nothing on gaining the focus. The line edit would select its
+        // whole text when reached by Tab, so it gets the focus as if by any other means.
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
         if (razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason ||
             razon == Qt::ShortcutFocusReason) {
             QFocusEvent sin_seleccion(QEvent::FocusIn, Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(Text1, &sin_seleccion);
+            QCoreApplication::sendEvent(*enlazada, &sin_seleccion);
             return true;
         }
         return false;
@@ -368,11 +455,12 @@ void frmValoresConversion::closeEvent(QCloseEvent* evento) {
     // From here on an opening makes a new dialog: this one is on its way out, and loading it
     // again would leave it to be deleted while it is on the screen.
     if (Dialogo_Abierto() == this) Dialogo_Abierto() = nullptr;
-    hide();
+    // The wizard is back and active before this one goes, as on opening.
     if (menu_) {
         menu_->show();
-        menu_->activateWindow();
+        Activa(menu_);
     }
+    hide();
     QCoreApplication::processEvents();
     // Unsaved edits are lost without a question: the close is never refused.
     evento->accept();

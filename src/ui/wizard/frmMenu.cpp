@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
@@ -280,6 +281,10 @@ void frmMenu::Construye() {
     imgBotones.Agrega(QStringLiteral("Atras"), QStringLiteral(":/dibujos/atras.png"));
     imgBotones.Agrega(QStringLiteral("Siguiente"), QStringLiteral(":/dibujos/siguiente.png"));
     imgBotones.Agrega(QStringLiteral("Opciones"), QStringLiteral(":/dibujos/opciones.png"));
+
+    auto* inventario = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_I), this);
+    connect(inventario, &QShortcut::activated, this,
+            [this] { Q_EMIT Inventario_Pedido(Fuente_Actual()); });
 }
 
 void frmMenu::Construye_Fondo() {
@@ -753,4 +758,24 @@ bool frmMenu::eventFilter(QObject* objeto, QEvent* evento) {
         return false;
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+frmMenu::Fuente_Asistente frmMenu::Fuente_Actual() const {
+    // A step not yet built has empty boxes.
+    auto texto = [](const QLineEdit* caja) { return caja ? Recorta(caja->text()) : QString(); };
+    Fuente_Asistente fuente;
+    const bool ppm = Option2 && Option2->isChecked();
+    const bool mg = Option1 && Option1->isChecked();
+    if (ppm) {
+        fuente.ruta = QStringLiteral("ppm");
+        fuente.concentracion = texto(txtCantid[Caja_Ppm]);
+        if (Combo1) fuente.gas = Recorta(Combo1->currentText());
+    } else if (mg) {
+        fuente.ruta = QStringLiteral("mg/m3");
+        fuente.concentracion = texto(txtCantid[Caja_Mg]);
+    }
+    fuente.velocidad = texto(txtCantid[Caja_Velocidad]);
+    fuente.diametro = texto(txtCantid[Caja_Diametro]);
+    fuente.horas = texto(txtCantid[Caja_Horas]);
+    return fuente;
 }

@@ -55,6 +55,13 @@ class frmMenu : public QWidget {
     explicit frmMenu(QWidget* parent = nullptr);
     ~frmMenu() override;
 
+    // The source the boxes hold, for a row of the inventory window: the route ("ppm", "mg/m3"
+    // or none), the concentration of that route, the gas of the ppm route and the duct's data.
+    struct Fuente_Asistente {
+        QString ruta, concentracion, gas, velocidad, diametro, horas;
+    };
+    Fuente_Asistente Fuente_Actual() const;
+
     // Makes frame p the only visible one.
     void Muestra_Paso(Indice p);
 
@@ -67,6 +74,10 @@ class frmMenu : public QWidget {
 
     // The first show lays the window out and opens step 0; later shows only show it again.
     void setVisible(bool visible) override;
+
+  Q_SIGNALS:
+    // Alt+I: the inventory window is asked for, with the wizard's source.
+    void Inventario_Pedido(const frmMenu::Fuente_Asistente& fuente);
 
   protected:
     void closeEvent(QCloseEvent* evento) override;
