@@ -173,17 +173,16 @@ class Lector_Fila {
         }
         auto c = static_cast<std::size_t>(columna);
         std::size_t indice = *columnas_.De(columna);
-        if (memoria_.hay[c] && memoria_.texto[c] == texto) {
-            memoria_.valores[indice] = memoria_.valor[c];
-            return memoria_.valor[c];
+        Valor_Guardado& guardado = memoria_.leidos[c];
+        if (guardado.Es(texto)) {
+            memoria_.valores[indice] = guardado.valor;
+            return guardado.valor;
         }
         std::optional<double> valor = Valor_Sencillo(texto, forma_.decimal_entrada);
         if (!valor) valor = Lee_Numero(columna, texto);
         if (!valor) return std::nullopt;
         memoria_.valores[indice] = valor;
-        memoria_.texto[c] = texto;
-        memoria_.valor[c] = *valor;
-        memoria_.hay[c] = true;
+        guardado.Guarda(texto, *valor);
         return valor;
     }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -161,14 +162,31 @@ struct Texto_Guardado {
     const std::string& De(double nuevo);
 };
 
+// A cell's text and the value it was read as, kept from row to row for a number column: a row
+// with the same text takes the value. Only short texts are kept, within the memory itself.
+struct Valor_Guardado {
+    std::array<char, 24> texto{};
+    std::size_t largo = 0;  // 0 while none is kept
+    double valor = 0;
+
+    bool Es(std::string_view celda) const {
+        return largo != 0 && celda.size() == largo &&
+               std::memcmp(texto.data(), celda.data(), largo) == 0;
+    }
+    // `celda` is a cell with text.
+    void Guarda(std::string_view celda, double nuevo) {
+        largo = celda.size() <= texto.size() ? celda.size() : 0;
+        std::memcpy(texto.data(), celda.data(), largo);
+        valor = nuevo;
+    }
+};
+
 // What one row leaves to the next: its buffers, and the value of each number column's last
 // text, since the rows of one stack repeat its velocity, diameter, hours and conditions for
 // every pollutant; so the texts of its molar volume and flows.
 struct Memoria_Filas {
     std::vector<std::optional<double>> valores;
-    std::array<std::string, Columnas_Leidas> texto;
-    std::array<double, Columnas_Leidas> valor{};
-    std::array<bool, Columnas_Leidas> hay{};
+    std::array<Valor_Guardado, Columnas_Leidas> leidos;
     Texto_Guardado volumen;
     Texto_Guardado caudal;
     Texto_Guardado caudal_referencia;
