@@ -259,39 +259,71 @@ double Lee_Base(std::string_view texto, std::size_t i, int base) {
     return valor;
 }
 
+// A decimal number as a whole number of at most 53 bits and the power of ten it is multiplied
+// by, within ±22: to a double, two exact numbers, and their product or quotient is one IEEE
+// operation, rounded to the nearest double as std::from_chars rounds the decimal number itself.
+// Nothing for any other.
+std::optional<double> Por_Una_Operacion(std::uint64_t entero, long long potencia) {
+    static constexpr std::array<double, 23> Potencias = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t Exactos = std::uint64_t{1} << 53;
+    if (entero > Exactos || potencia < -22 || potencia > 22) return std::nullopt;
+    const auto valor = static_cast<double>(entero);
+    if (potencia < 0) return valor / Potencias[static_cast<std::size_t>(-potencia)];
+    return valor * Potencias[static_cast<std::size_t>(potencia)];
+}
+
 // The value of a text of the plainest form, "-ddd.ddde-dd" and no more (no blanks, no "+", no
 // other decimal separator, nothing after it), read at once: such a text is the decimal number
-// that the general reading below hands to std::from_chars, which rounds it the same way.
-// Nothing for every other text, and for values that underflow, overflow or are subnormal,
-// which the general reading treats itself.
+// that the general reading below hands to std::from_chars, which rounds it the same way (most
+// often in one operation). Nothing for every other text, and for values that underflow,
+// overflow or are subnormal, which the general reading treats itself.
 std::optional<double> Valor_Simple(std::string_view texto) {
     std::size_t i = 0;
     const std::size_t n = texto.size();
-    if (i < n && texto[i] == '-') ++i;
-    const std::size_t inicio = i;
-    bool solo_ceros = true;
-    while (i < n && Es_Digito(texto[i]))
-        solo_ceros &= texto[i++] == '0';
-    if (i == inicio) return std::nullopt;
+    const bool negativo = i < n && texto[i] == '-';
+    if (negativo) ++i;
+    // The digits as a whole number on the way, exact while there are at most 19 of them.
+    std::uint64_t entero = 0;
+    auto cifras = [&] {
+        const std::size_t desde = i;
+        for (; i < n && Es_Digito(texto[i]); ++i)
+            entero = entero * 10 + static_cast<std::uint64_t>(texto[i] - '0');
+        return texto.substr(desde, i - desde);
+    };
+    const std::string_view entera = cifras();
+    if (entera.empty()) return std::nullopt;
+    std::string_view fraccion;
     if (i < n && texto[i] == '.') {
-        const std::size_t fraccion = ++i;
-        while (i < n && Es_Digito(texto[i]))
-            solo_ceros &= texto[i++] == '0';
-        if (i == fraccion) return std::nullopt;
+        ++i;
+        fraccion = cifras();
+        if (fraccion.empty()) return std::nullopt;
     }
+    long long exponente = 0;
     if (i < n && (texto[i] == 'e' || texto[i] == 'E')) {
         ++i;
-        if (i < n && texto[i] == '-') ++i;
-        const std::size_t cifras = i;
-        while (i < n && Es_Digito(texto[i]))
-            ++i;
-        if (i == cifras || i - cifras > 4) return std::nullopt;
+        const bool abajo = i < n && texto[i] == '-';
+        if (abajo) ++i;
+        const std::size_t desde = i;
+        for (; i < n && Es_Digito(texto[i]); ++i)
+            exponente = exponente * 10 + (texto[i] - '0');
+        if (i == desde || i - desde > 4) return std::nullopt;
+        if (abajo) exponente = -exponente;
     }
     if (i != n) return std::nullopt;
+    constexpr std::size_t Cifras_En_64_Bits = 19;
+    if (entera.size() + fraccion.size() <= Cifras_En_64_Bits) {
+        const long long potencia = exponente - static_cast<long long>(fraccion.size());
+        if (auto exacto = Por_Una_Operacion(entero, potencia)) return negativo ? -*exacto : *exacto;
+    }
     double valor = 0;
     auto [fin, error] = std::from_chars(texto.data(), texto.data() + n, valor);
     if (error != std::errc() || fin != texto.data() + n) return std::nullopt;
-    if (std::isnormal(valor) || (valor == 0 && solo_ceros)) return valor;
+    auto ceros = [](std::string_view digitos) {
+        return digitos.find_first_not_of('0') == std::string_view::npos;
+    };
+    if (std::isnormal(valor) || (valor == 0 && ceros(entera) && ceros(fraccion))) return valor;
     return std::nullopt;
 }
 
@@ -305,10 +337,10 @@ char* Exacto_15(double numero, char* destino) {
     return fin;
 }
 
-// A number rounded to 15 significant digits: its digits (without trailing zeros) and the power
-// of ten of the first.
+// A number rounded to 15 significant digits: its digits and the power of ten of the first. The
+// array has room for 16 bytes to be copied from any of the first 16 digits.
 struct Cifras_15 {
-    std::array<char, 20> digitos{};
+    std::array<char, 32> digitos{};
     int n = 0;
     int exponente = 0;
 };
@@ -457,7 +489,7 @@ bool Por_Mas_Corto(double magnitud, Cifras_15& cifras) {
 }
 
 // C's %.15G of a finite number other than 0, with "." and "E", written at `destino` (room for
-// 32 characters); returns the end. The digits come from one of the two fast roundings above,
+// 40 characters); returns the end. The digits come from one of the two fast roundings above,
 // and otherwise from the exact formatting of std::to_chars with a precision; the layout is
 // %G's: fixed from 1E-4 to below 1E+15, without trailing zeros, else d.dddE±XX.
 char* Con_15_Cifras(double numero, char* destino) {
@@ -466,21 +498,24 @@ char* Con_15_Cifras(double numero, char* destino) {
     if (!Por_Enteros(magnitud, cifras) && !Por_Mas_Corto(magnitud, cifras)) {
         return Exacto_15(numero, destino);
     }
-    const auto& digitos = cifras.digitos;
+    auto& digitos = cifras.digitos;
     int n = cifras.n;
     const int exponente = cifras.exponente;
+    // The whole part of a shorter text goes on in zeros.
+    if (n < Cifras) std::fill(digitos.begin() + n, digitos.begin() + Cifras, '0');
     while (n > 1 && digitos[static_cast<std::size_t>(n - 1)] == '0')
         --n;
 
     char* p = destino;
     if (numero < 0) *p++ = '-';
-    auto cifra = [&](int i) { return i < n ? digitos[static_cast<std::size_t>(i)] : '0'; };
+    // The digits are copied 16 bytes at a time, of which only those that count are kept.
+    constexpr std::size_t De_Una_Vez = 16;
     if (exponente < -4 || exponente >= Cifras) {
         *p++ = digitos[0];
         if (n > 1) {
             *p++ = '.';
-            for (int i = 1; i < n; ++i)
-                *p++ = digitos[static_cast<std::size_t>(i)];
+            std::memcpy(p, digitos.data() + 1, De_Una_Vez);
+            p += n - 1;
         }
         *p++ = 'E';
         *p++ = exponente < 0 ? '-' : '+';
@@ -489,20 +524,22 @@ char* Con_15_Cifras(double numero, char* destino) {
         *p++ = static_cast<char>('0' + potencia / 10 % 10);
         *p++ = static_cast<char>('0' + potencia % 10);
     } else if (exponente >= 0) {
-        for (int i = 0; i <= exponente; ++i)
-            *p++ = cifra(i);
-        if (n > exponente + 1) {
+        const int enteras = exponente + 1;
+        std::memcpy(p, digitos.data(), De_Una_Vez);
+        p += enteras;
+        if (n > enteras) {
             *p++ = '.';
-            for (int i = exponente + 1; i < n; ++i)
-                *p++ = digitos[static_cast<std::size_t>(i)];
+            std::memcpy(p, digitos.data() + enteras, De_Una_Vez);
+            p += n - enteras;
         }
     } else {
+        // "0.", the zeros after the point, the digits.
         *p++ = '0';
         *p++ = '.';
-        for (int i = exponente + 1; i < 0; ++i)
-            *p++ = '0';
-        for (int i = 0; i < n; ++i)
-            *p++ = digitos[static_cast<std::size_t>(i)];
+        std::fill_n(p, 4, '0');
+        p += -exponente - 1;
+        std::memcpy(p, digitos.data(), De_Una_Vez);
+        p += n;
     }
     return p;
 }

@@ -129,6 +129,39 @@ class Errores {
     std::string avisos_;
 };
 
+// The concentration's unit that a route names, by any of its names in any case; nullptr when
+// none.
+const Unidad* Unidad_De_Ruta(std::string_view ruta) {
+    // The routes are the concentration's units, by their names in lower case: made once.
+    struct Nombre_Ruta {
+        std::string nombre;
+        const Unidad* unidad;
+    };
+    static const std::vector<Nombre_Ruta> rutas = [] {
+        std::vector<Nombre_Ruta> todas;
+        for (const Unidad& fila : Unidades) {
+            if (fila.magnitud != Magnitud::Concentracion) continue;
+            todas.push_back({Minusculas(fila.nombre), &fila});
+            for (std::string_view otra : fila.otras) {
+                if (!otra.empty()) todas.push_back({Minusculas(otra), &fila});
+            }
+        }
+        return todas;
+    }();
+    auto igual = [ruta](const std::string& nombre) {
+        if (nombre.size() != ruta.size()) return false;
+        for (std::size_t i = 0; i < ruta.size(); ++i) {
+            if (Minuscula(ruta[i]) != nombre[i]) return false;
+        }
+        return true;
+    };
+    const Unidad* unidad = nullptr;
+    for (const Nombre_Ruta& nombre : rutas) {
+        if (igual(nombre.nombre)) unidad = nombre.unidad;
+    }
+    return unidad;
+}
+
 // A number of the row, read as the wizard reads a box (the value of its text, "." as the
 // decimal point) once the cell has shown that it is a number in the file's form.
 class Lector_Fila {
@@ -160,21 +193,50 @@ class Lector_Fila {
         // A workbook's texts and numbers may show the same text and read otherwise ("1.234"):
         // its cells are not taken from the row before.
         const bool de_libro = !registro_.celdas_libro.empty();
-        if (!de_libro && memoria_.hay[c] && memoria_.texto[c] == texto) {
-            memoria_.valores[indice] = memoria_.valor[c];
-            return memoria_.valor[c];
+        Valor_Guardado& guardado = memoria_.leidos[c];
+        if (!de_libro && guardado.Es(texto)) {
+            memoria_.valores[indice] = guardado.valor;
+            return guardado.valor;
         }
-        std::optional<double> valor = Lee_Numero(columna, texto, indice);
+        std::optional<double> valor = Valor_Sencillo(texto, forma_.decimal_entrada);
+        if (!valor) valor = Lee_Numero(columna, texto, indice);
         if (!valor) return std::nullopt;
         memoria_.valores[indice] = valor;
-        if (!de_libro) {
-            memoria_.texto[c] = texto;
-            memoria_.valor[c] = *valor;
-            memoria_.hay[c] = true;
+        if (!de_libro) guardado.Guarda(texto, *valor);
+        return valor;
+    }
+
+    // A number that must not be below 0 (or must be above it, when `positivo`).
+    std::optional<double> No_Negativo(Columna columna, bool obligatorio, bool positivo = false) {
+        auto valor = Numero(columna, obligatorio);
+        if (!valor) return std::nullopt;
+        if (positivo ? !(*valor > 0) : *valor < 0) {
+            errores_.Agrega(
+                std::string(Nombre_Columna(columna)) + " " + Entre_Comillas(Celda(columna)) +
+                (positivo ? " debe ser mayor que 0" : ": no se admiten valores negativos"));
+            return std::nullopt;
         }
         return valor;
     }
 
+    // A number below a bound, a fixed one ("menor que 100") or one that a column gives
+    // ("menor que o2_aire (21)"), whose text only an error needs.
+    bool Menor_Que(Columna columna, double valor, double limite, std::string_view de = {}) {
+        if (valor < limite) return true;
+        const std::string como = de.empty()
+                                     ? Texto_Numero(limite, Punto)
+                                     : std::string(de) + " (" + Texto_Numero(limite, Punto) + ")";
+        errores_.Agrega(std::string(Nombre_Columna(columna)) + " " +
+                        Entre_Comillas(Celda(columna)) + " debe ser menor que " + como);
+        return false;
+    }
+
+    // The unit the column is read in.
+    const Unidad& Unidad_De(Columna columna) const {
+        return *columnas_.unidad[static_cast<std::size_t>(columna)];
+    }
+
+  private:
     // The value of a number cell's text, or nothing and the error: a number in the input's
     // decimal mark (a workbook's text cell as a CSV's of unknown mark), and in a column of
     // percentages a "%" after it ("14 %").
@@ -211,33 +273,6 @@ class Lector_Fila {
         }
     }
 
-    // A number that must not be below 0 (or must be above it, when `positivo`).
-    std::optional<double> No_Negativo(Columna columna, bool obligatorio, bool positivo = false) {
-        auto valor = Numero(columna, obligatorio);
-        if (!valor) return std::nullopt;
-        if (positivo ? !(*valor > 0) : *valor < 0) {
-            errores_.Agrega(
-                std::string(Nombre_Columna(columna)) + " " + Entre_Comillas(Celda(columna)) +
-                (positivo ? " debe ser mayor que 0" : ": no se admiten valores negativos"));
-            return std::nullopt;
-        }
-        return valor;
-    }
-
-    // A number below a bound given by another value ("menor que o2_aire (21)").
-    bool Menor_Que(Columna columna, double valor, double limite, const std::string& como) {
-        if (valor < limite) return true;
-        errores_.Agrega(std::string(Nombre_Columna(columna)) + " " +
-                        Entre_Comillas(Celda(columna)) + " debe ser menor que " + como);
-        return false;
-    }
-
-    // The unit the column is read in.
-    const Unidad& Unidad_De(Columna columna) const {
-        return *columnas_.unidad[static_cast<std::size_t>(columna)];
-    }
-
-  private:
     const Columnas& columnas_;
     const Registro& registro_;
     const Forma_Numeros& forma_;
@@ -256,9 +291,10 @@ void Pon_Numero(Celda& celda, double numero, const Forma_Numeros& forma,
         Texto_Numero(numero, celda.texto, Punto);
     }
     if (forma.con_numeros) celda.numero = Valor(celda.texto, Punto);
+    celda.cifras = true;
+    // The text of a number has at most one point.
     if (forma.decimal_salida != '.') {
-        for (auto punto = celda.texto.find('.'); punto != std::string::npos;
-             punto = celda.texto.find('.', punto + 1)) {
+        if (auto punto = celda.texto.find('.'); punto != std::string::npos) {
             celda.texto[punto] = forma.decimal_salida;
         }
     }
@@ -430,6 +466,15 @@ std::string Texto_Con(double numero, char decimal) {
 
 }  // namespace
 
+const std::string& Texto_Guardado::De(double nuevo) {
+    if (numero != nuevo) {
+        numero.reset();
+        Texto_Numero(nuevo, texto, Punto);
+        numero = nuevo;
+    }
+    return texto;
+}
+
 // The gas of the table that a cell names: its name exactly (the usual case, and the fast one),
 // else its name or an alias in any case, with or without accents, "₂" for "2".
 const Gas* Gas_De_Texto(std::string_view texto) {
@@ -538,6 +583,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         } else {
             no_leidas.push_back(texto);
         }
+        if (columna != Columna::Resultado_Anterior) columnas.copiadas.push_back(i);
         columnas.de_campo.push_back(columna);
         columnas.unidad_en_cabecera.push_back(con_unidad);
     }
@@ -766,27 +812,7 @@ bool Lee_Ruta(const Lector_Fila& lector, const Columnas& columnas, Errores& erro
         errores.Agrega("falta ruta");
         return false;
     }
-    // The routes are the concentration's units, by their names in lower case: made once.
-    struct Nombre_Ruta {
-        std::string nombre;
-        const Unidad* unidad;
-    };
-    static const std::vector<Nombre_Ruta> rutas = [] {
-        std::vector<Nombre_Ruta> todas;
-        for (const Unidad& fila : Unidades) {
-            if (fila.magnitud != Magnitud::Concentracion) continue;
-            todas.push_back({Minusculas(fila.nombre), &fila});
-            for (std::string_view otra : fila.otras) {
-                if (!otra.empty()) todas.push_back({Minusculas(otra), &fila});
-            }
-        }
-        return todas;
-    }();
-    const std::string minusculas = Minusculas(ruta);
-    const Unidad* unidad = nullptr;
-    for (const Nombre_Ruta& nombre : rutas) {
-        if (nombre.nombre == minusculas) unidad = nombre.unidad;
-    }
+    const Unidad* unidad = Unidad_De_Ruta(ruta);
     if (!unidad) {
         std::vector<std::string_view> nombres;
         for (const Unidad& fila : Unidades) {
@@ -795,7 +821,8 @@ bool Lee_Ruta(const Lector_Fila& lector, const Columnas& columnas, Errores& erro
         errores.Agrega("ruta " + Entre_Comillas(ruta) + " no es " + Lista(nombres, " ni "));
         return false;
     }
-    const bool ppm = unidad->nombre == "ppm";
+    static const Unidad* const Ppm = Unidad_De_Nombre("ppm");
+    const bool ppm = unidad == Ppm;
     if (columnas.ruta_ppm && *columnas.ruta_ppm != ppm) {
         errores.Agrega("ruta " + Entre_Comillas(ruta) +
                        " no es la unidad de la cabecera de concentracion");
@@ -923,6 +950,10 @@ std::optional<std::size_t> Palabra(const Lector_Fila& lector, Columna columna, E
     const auto& valores = Fila_De(columna).valores;
     std::string_view texto = lector.Celda(columna);
     if (texto.empty()) return 0;
+    // Most cells hold the word as the table writes it.
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        if (texto == valores[i]) return i;
+    }
     const std::string clave = Clave_Nombre(texto);
     for (std::size_t i = 0; i < valores.size(); ++i) {
         if (clave == valores[i]) return i;
@@ -976,9 +1007,9 @@ std::optional<Condiciones> Lee_Referencia(Lector_Fila& lector, const Columnas& c
 
 // A percentage by volume of the row, from 0 up to (not reaching) a limit.
 std::optional<double> Lee_Porcentaje(Lector_Fila& lector, Columna columna, double limite,
-                                     const std::string& como, Datos_Fila& datos) {
+                                     std::string_view de, Datos_Fila& datos) {
     auto valor = lector.No_Negativo(columna, false);
-    if (!valor || !lector.Menor_Que(columna, *valor, limite, como)) return std::nullopt;
+    if (!valor || !lector.Menor_Que(columna, *valor, limite, de)) return std::nullopt;
     datos.en_base[static_cast<std::size_t>(columna)] = valor;
     return valor;
 }
@@ -987,16 +1018,16 @@ std::optional<double> Lee_Porcentaje(Lector_Fila& lector, Columna columna, doubl
 // reference conditions need besides the stack's.
 void Lee_Base_Y_O2(Lector_Fila& lector, const Columnas& columnas, Datos_Fila& datos,
                    Errores& errores) {
-    datos.humedad = Lee_Porcentaje(lector, Columna::Humedad, 100, "100", datos).value_or(0);
+    datos.humedad = Lee_Porcentaje(lector, Columna::Humedad, 100, {}, datos).value_or(0);
     datos.lectura_seca = Palabra(lector, Columna::Base, errores) == 1;
     datos.en_referencia = Palabra(lector, Columna::Concentracion_En, errores) == 1;
     if (!columnas.Con(Aporta::O2)) return;
     datos.o2_aire = columnas.opciones.o2_aire.value_or(21);
     if (auto aire = lector.No_Negativo(Columna::O2_Aire, false, true)) datos.o2_aire = *aire;
-    const std::string como = "o2_aire (" + Texto_Numero(datos.o2_aire, Punto) + ")";
-    datos.o2_medido = Lee_Porcentaje(lector, Columna::O2_Medido, datos.o2_aire, como, datos);
+    const std::string_view aire = Nombre_Columna(Columna::O2_Aire);
+    datos.o2_medido = Lee_Porcentaje(lector, Columna::O2_Medido, datos.o2_aire, aire, datos);
     datos.o2_referencia =
-        Lee_Porcentaje(lector, Columna::O2_Referencia, datos.o2_aire, como, datos);
+        Lee_Porcentaje(lector, Columna::O2_Referencia, datos.o2_aire, aire, datos);
     const bool medido = !lector.Celda(Columna::O2_Medido).empty();
     const bool de_referencia = !lector.Celda(Columna::O2_Referencia).empty();
     if (medido && !de_referencia) errores.Agrega("falta o2_referencia");
@@ -1109,17 +1140,14 @@ std::span<Celda> Prepara_Celdas(const Columnas& columnas, const Registro& regist
                                 const Forma_Numeros& forma,
                                 const std::vector<std::optional<double>>& valores,
                                 Fila_Salida& fila) {
-    std::size_t copiadas = 0;
-    for (Columna c : columnas.de_campo) {
-        if (c != Columna::Resultado_Anterior) ++copiadas;
-    }
-    fila.celdas.resize(copiadas + columnas.resultados.size());
+    const std::vector<std::size_t>& copiadas = columnas.copiadas;
+    fila.celdas.resize(copiadas.size() + columnas.resultados.size());
     std::size_t k = 0;
-    for (std::size_t i = 0; i < columnas.campos; ++i) {
-        if (columnas.de_campo[i] == Columna::Resultado_Anterior) continue;
+    for (std::size_t i : copiadas) {
         Celda& celda = fila.celdas[k++];
         celda.numero.reset();
         celda.de_entrada = nullptr;
+        celda.cifras = false;
         if (i >= registro.campos.size()) {
             celda.texto.clear();
             continue;
@@ -1138,6 +1166,8 @@ std::span<Celda> Prepara_Celdas(const Columnas& columnas, const Registro& regist
         } else {
             celda.de_entrada = &registro.campos[i];
         }
+        celda.cifras =
+            valores[i] && Recorta(registro.campos[i]).size() == registro.campos[i].size();
         if (forma.con_numeros) celda.numero = valores[i];
     }
     std::span<Celda> resultados(fila.celdas.data() + k, columnas.resultados.size());
@@ -1145,6 +1175,7 @@ std::span<Celda> Prepara_Celdas(const Columnas& columnas, const Registro& regist
         celda.texto.clear();
         celda.de_entrada = nullptr;
         celda.numero.reset();
+        celda.cifras = false;
     }
     fila.celda_error = k + *columnas.Posicion(Resultado::Error);
     fila.celda_aviso = k + *columnas.Posicion(Resultado::Aviso);
@@ -1158,13 +1189,8 @@ void Pon_Resultados(const Columnas& columnas, std::span<Celda> celdas,
                     Memoria_Filas& memoria) {
     auto celda = [&](Resultado cual) -> Celda& { return celdas[*columnas.Posicion(cual)]; };
     if (resultado.volumen) {
-        // Rows under the same conditions share one volume and its text.
-        if (memoria.volumen != resultado.volumen) {
-            memoria.volumen = resultado.volumen;
-            memoria.volumen_texto = Texto_Numero(*resultado.volumen, Punto);
-        }
         Pon_Numero(celda(Resultado::Volumen_Molar), *resultado.volumen, forma,
-                   &memoria.volumen_texto);
+                   &memoria.volumen.De(*resultado.volumen));
     }
     const std::string& mg_texto = memoria.mg_texto;
     Pon_Numero(celda(Resultado::Concentracion_Mg_M3), resultado.mg, forma,
@@ -1173,8 +1199,10 @@ void Pon_Resultados(const Columnas& columnas, std::span<Celda> celdas,
     Pon_Numero(celda(Resultado::Masa_Kg), resultado.masa / 1e3, forma);
     Pon_Numero(celda(Resultado::Masa_T), resultado.masa / 1e6, forma);
     if (!columnas.Con(Aporta::Referencia)) return;
-    Pon_Numero(celda(Resultado::Caudal_M3_H), resultado.caudal, forma);
-    Pon_Numero(celda(Resultado::Caudal_M3N_H), resultado.caudal_referencia, forma);
+    Pon_Numero(celda(Resultado::Caudal_M3_H), resultado.caudal, forma,
+               &memoria.caudal.De(resultado.caudal));
+    Pon_Numero(celda(Resultado::Caudal_M3N_H), resultado.caudal_referencia, forma,
+               &memoria.caudal_referencia.De(resultado.caudal_referencia));
     Pon_Numero(celda(Resultado::Concentracion_Mg_M3N), resultado.concentracion_referencia, forma);
     if (resultado.corregida) {
         Pon_Numero(celda(Resultado::Concentracion_Corregida), *resultado.corregida, forma);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ struct Columnas {
     // The unit each read column is in: its header's, or the column's own.
     std::array<const Unidad*, Columnas_Leidas> unidad{};
     std::vector<Columna> de_campo;         // the column of each header field
+    std::vector<std::size_t> copiadas;     // the header fields the output copies, in order
     std::vector<bool> unidad_en_cabecera;  // the header field names its unit
     std::size_t campos = 0;
     std::vector<std::string> avisos;    // about the header, one line per kind, for standard error
@@ -120,6 +122,10 @@ struct Celda {
     std::string texto;
     const std::string_view* de_entrada = nullptr;
     std::optional<double> numero;
+    // The text is a number's without blanks: digits, a decimal mark, thousands marks, E and
+    // signs. No spreadsheet takes it for a formula, and a CSV needs quotes for it only where
+    // its separator is one of the marks.
+    bool cifras = false;
 
     std::string_view Texto() const { return de_entrada ? *de_entrada : std::string_view(texto); }
 };
@@ -149,16 +155,44 @@ struct Forma_Numeros {
     bool con_numeros = false;  // fill Celda::numero (the spreadsheet wants numbers)
 };
 
+// A number and its text (with "." as the point), kept from row to row for a result that the
+// rows of one stack share: a row with the same number takes the text as it stands.
+struct Texto_Guardado {
+    std::optional<double> numero;
+    std::string texto;
+
+    // The text of `nuevo`, written only when it is not the number kept.
+    const std::string& De(double nuevo);
+};
+
+// A cell's text and the value it was read as, kept from row to row for a number column: a row
+// with the same text takes the value. Only short texts are kept, within the memory itself.
+struct Valor_Guardado {
+    std::array<char, 24> texto{};
+    std::size_t largo = 0;  // 0 while none is kept
+    double valor = 0;
+
+    bool Es(std::string_view celda) const {
+        return largo != 0 && celda.size() == largo &&
+               std::memcmp(texto.data(), celda.data(), largo) == 0;
+    }
+    // `celda` is a cell with text.
+    void Guarda(std::string_view celda, double nuevo) {
+        largo = celda.size() <= texto.size() ? celda.size() : 0;
+        std::memcpy(texto.data(), celda.data(), largo);
+        valor = nuevo;
+    }
+};
+
 // What one row leaves to the next: its buffers, and the value of each number column's last
 // text, since the rows of one stack repeat its velocity, diameter, hours and conditions for
-// every pollutant.
+// every pollutant; so the texts of its molar volume and flows.
 struct Memoria_Filas {
     std::vector<std::optional<double>> valores;
-    std::array<std::string, Columnas_Leidas> texto;
-    std::array<double, Columnas_Leidas> valor{};
-    std::array<bool, Columnas_Leidas> hay{};
-    std::optional<double> volumen;
-    std::string volumen_texto;
+    std::array<Valor_Guardado, Columnas_Leidas> leidos;
+    Texto_Guardado volumen;
+    Texto_Guardado caudal;
+    Texto_Guardado caudal_referencia;
     std::string mg_texto;  // the row's mg/m³ as the duct step's box holds it
 };
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "calc/numeros.h"
+
 namespace lote {
 
 namespace {
@@ -13,9 +15,8 @@ bool Es_Digito(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool Es_Blanco(char c) {
-    return c == ' ' || c == '\t';
-}
+// The number rules' format for texts with "." as the decimal point.
+const Formato Con_Punto_Decimal{".", ""};
 
 // Accented letters of Spanish headers (both cases, UTF-8) and what they compare as.
 struct Letra {
@@ -127,16 +128,6 @@ std::string Minusculas(std::string_view texto) {
     return minusculas;
 }
 
-std::string_view Recorta(std::string_view texto) {
-    std::size_t inicio = 0;
-    std::size_t fin = texto.size();
-    while (inicio < fin && Es_Blanco(texto[inicio]))
-        ++inicio;
-    while (fin > inicio && Es_Blanco(texto[fin - 1]))
-        --fin;
-    return texto.substr(inicio, fin - inicio);
-}
-
 namespace {
 
 // The digits and marks of a number (no sign, no exponent) read with `decimal` as the decimal
@@ -205,60 +196,89 @@ std::string Para_Mensaje(std::string con_punto) {
 namespace {
 
 // The usual number in one pass: a sign, digits with at most one mark, an exponent, and not
-// ambiguous; its one reading, with "." as the point, in place. False for any other text, which
-// the general reading below takes.
-bool Numero_Sencillo(std::string_view texto, Numero_Celda& numero) {
+// ambiguous. Where its one mark is (npos for none); nothing for any other text, which the
+// general reading below takes.
+std::optional<std::size_t> Forma_Sencilla(std::string_view texto) {
     std::size_t i = 0;
     const std::size_t n = texto.size();
     if (i < n && (texto[i] == '+' || texto[i] == '-')) ++i;
-    std::size_t enteros = 0;
-    while (i < n && Es_Digito(texto[i])) {
+    const std::size_t inicio = i;
+    while (i < n && Es_Digito(texto[i]))
         ++i;
-        ++enteros;
-    }
+    const std::size_t enteros = i - inicio;
     std::size_t marca = std::string_view::npos;
     std::size_t decimales = 0;
     if (i < n && (texto[i] == ',' || texto[i] == '.')) {
         marca = i++;
-        while (i < n && Es_Digito(texto[i])) {
+        while (i < n && Es_Digito(texto[i]))
             ++i;
-            ++decimales;
-        }
+        decimales = i - marca - 1;
     }
-    if (enteros + decimales == 0) return false;
+    if (enteros + decimales == 0) return std::nullopt;
     bool exponente = false;
     if (i < n && (texto[i] == 'e' || texto[i] == 'E')) {
         exponente = true;
         ++i;
         if (i < n && (texto[i] == '+' || texto[i] == '-')) ++i;
-        std::size_t cifras = 0;
-        while (i < n && Es_Digito(texto[i])) {
+        const std::size_t cifras = i;
+        while (i < n && Es_Digito(texto[i]))
             ++i;
-            ++cifras;
-        }
-        if (cifras == 0) return false;
+        if (i == cifras) return std::nullopt;
     }
-    if (i != n) return false;
-    const std::size_t inicio = (texto[0] == '+' || texto[0] == '-') ? 1 : 0;
+    if (i != n) return std::nullopt;
     if (marca != std::string_view::npos && !exponente && decimales == 3 && enteros >= 1 &&
         enteros <= 3 && texto[inicio] != '0') {
-        return false;  // "1.500": two readings
+        return std::nullopt;  // "1.500": two readings
     }
+    return marca;
+}
+
+// The usual number with its one reading, with "." as the point, in place. False for any other
+// text.
+bool Numero_Sencillo(std::string_view texto, Numero_Celda& numero) {
+    const std::optional<std::size_t> marca = Forma_Sencilla(texto);
+    if (!marca) return false;
     numero.negativo = texto[0] == '-';
     numero.texto.assign(texto);
     std::string* lectura = &numero.con_punto;
-    if (marca != std::string_view::npos) {
-        numero.marca = texto[marca];
+    if (*marca != std::string_view::npos) {
+        numero.marca = texto[*marca];
         // With its one mark a thousands mark the text would need groups, and it has none: the
         // mark is the decimal one.
         if (numero.marca == ',') lectura = &numero.con_coma;
     }
     lectura->assign(texto);
-    if (marca != std::string_view::npos) (*lectura)[marca] = '.';
+    if (*marca != std::string_view::npos) (*lectura)[*marca] = '.';
     return true;
 }
 
 }  // namespace
+
+std::optional<char> Marca_Sencilla(std::string_view celda) {
+    const std::string_view texto = Recorta(celda);
+    const std::optional<std::size_t> marca = Forma_Sencilla(texto);
+    if (!marca) return std::nullopt;
+    return *marca == std::string_view::npos ? '\0' : texto[*marca];
+}
+
+std::optional<double> Valor_Sencillo(std::string_view celda, char decimal) {
+    const std::string_view texto = Recorta(celda);
+    // Longer texts are rare enough to take the general way.
+    std::array<char, 40> con_punto{};
+    if (texto.size() > con_punto.size()) return std::nullopt;
+    const std::optional<std::size_t> marca = Forma_Sencilla(texto);
+    if (!marca) return std::nullopt;
+    std::memcpy(con_punto.data(), texto.data(), texto.size());
+    if (*marca != std::string_view::npos) {
+        if (texto[*marca] != decimal) return std::nullopt;
+        con_punto[*marca] = '.';
+    }
+    try {
+        return Valor(std::string_view(con_punto.data(), texto.size()), Con_Punto_Decimal);
+    } catch (const Error_Aritmetico&) {
+        return std::nullopt;
+    }
+}
 
 std::optional<Numero_Celda> Analiza_Numero(std::string_view celda) {
     std::string_view texto = Recorta(celda);

@@ -37,12 +37,33 @@ std::optional<Numero_Celda> Analiza_Numero(std::string_view celda);
 // the file's mark is not known.
 std::optional<std::string> Con_Decimal(Numero_Celda&, char decimal, bool dudoso);
 
+// The usual number cell, read in one pass without a copy: a sign, digits with at most one mark,
+// an exponent, and not ambiguous. Its mark (0 for none), as Analiza_Numero gives it; nothing for
+// any other text, which Analiza_Numero reads.
+std::optional<char> Marca_Sencilla(std::string_view celda);
+
+// The value of a usual number cell (see Marca_Sencilla) whose mark, if any, is `decimal`: the
+// number rules' value of its text with "." for the mark, the value that Analiza_Numero,
+// Con_Decimal and Con_Punto lead to. Nothing for any other cell, and for one out of the range of
+// the numbers, which those read and say what is wrong with.
+std::optional<double> Valor_Sencillo(std::string_view celda, char decimal);
+
 // The number's text with "." as the decimal point and without thousands marks, the form the
 // core's number rules read.
 const std::string& Con_Punto(const Numero_Celda&);
 
-// The text without the space and tab characters at its ends.
-std::string_view Recorta(std::string_view texto);
+// The text without the space and tab characters at its ends. Here, since every cell goes
+// through it.
+constexpr std::string_view Recorta(std::string_view texto) {
+    auto blanco = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t inicio = 0;
+    std::size_t fin = texto.size();
+    while (inicio < fin && blanco(texto[inicio]))
+        ++inicio;
+    while (fin > inicio && blanco(texto[fin - 1]))
+        --fin;
+    return texto.substr(inicio, fin - inicio);
+}
 
 // A header's text without the blanks at its ends: any of Unicode's blanks and line breaks, not
 // only the space and the tab that Recorta takes off a cell.

@@ -441,10 +441,12 @@ bool Lector_Csv::Entrega(std::size_t fin) {
             codificacion_ = Codificacion::Windows_1252;
         }
     }
-    for (std::size_t i = 0; i < tramos_.size(); ++i) {
-        Tramo& tramo = tramos_[i];
-        if (tramo.largo > Limite_Campo && !registro_.campo_largo) registro_.campo_largo = i;
-        if (!ascii) {
+    // A row of ASCII, the usual one, has its fields as the tramos give them; another has its
+    // fields in Windows-1252 (or not UTF-8) made UTF-8 first, copied after the others.
+    if (!ascii) {
+        for (std::size_t i = 0; i < tramos_.size(); ++i) {
+            Tramo& tramo = tramos_[i];
+            if (tramo.largo > Limite_Campo && !registro_.campo_largo) registro_.campo_largo = i;
             std::string_view bytes(tramo.copia ? copias_.data() + tramo.inicio : b + tramo.inicio,
                                    tramo.largo);
             bool es_1252 = codificacion_ == Codificacion::Windows_1252;
@@ -458,6 +460,9 @@ bool Lector_Csv::Entrega(std::size_t fin) {
     }
     for (std::size_t i = 0; i < tramos_.size(); ++i) {
         const Tramo& tramo = tramos_[i];
+        if (ascii && tramo.largo > Limite_Campo && !registro_.campo_largo) {
+            registro_.campo_largo = i;
+        }
         campos[i] = std::string_view(tramo.copia ? copias_.data() + tramo.inicio : b + tramo.inicio,
                                      tramo.largo);
         if (blancos && !Recorta(campos[i]).empty()) blancos = false;

@@ -282,10 +282,14 @@ std::optional<char> Decimal_De(const Columnas& columnas, const Registro& registr
                                std::size_t& comas, std::size_t& puntos) {
     for (std::size_t i = 0; i < registro.campos.size() && i < columnas.campos; ++i) {
         if (!Es_Numerica(columnas.de_campo[i]) && columnas.de_campo[i] != Columna::Gas) continue;
-        auto numero = Analiza_Numero(registro.campos[i]);
-        if (!numero || numero->ambiguo) continue;
-        if (numero->marca == ',') ++comas;
-        if (numero->marca == '.') ++puntos;
+        std::optional<char> marca = Marca_Sencilla(registro.campos[i]);
+        if (!marca) {
+            auto numero = Analiza_Numero(registro.campos[i]);
+            if (!numero || numero->ambiguo) continue;
+            marca = numero->marca;
+        }
+        if (*marca == ',') ++comas;
+        if (*marca == '.') ++puntos;
     }
     if (comas > puntos) return ',';
     if (puntos > comas) return '.';

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "archivos/programa.h"
@@ -78,6 +79,10 @@ class Csv final : public Escritor {
         bufer_.resize(Tamano_Bufer * 2);
         for (char c : {'"', '\r', '\n', forma_.separador})
             Especial_[static_cast<unsigned char>(c)] = true;
+        separadores_ = 0x0101010101010101ULL * static_cast<unsigned char>(forma_.separador);
+        separador_en_cifras_ = forma_.separador == ',' || forma_.separador == '.';
+        for (char c : {'=', '@', '\t', '\r', '+', '-', ' '})
+            Raro_Al_Principio_[static_cast<unsigned char>(c)] = true;
         if (forma_.codificacion == Codificacion::Utf8_Bom) {
             std::memcpy(Sitio(Bom_Utf8.size()), Bom_Utf8.data(), Bom_Utf8.size());
             lleno_ += Bom_Utf8.size();
@@ -106,9 +111,21 @@ class Csv final : public Escritor {
         for (const Celda& celda : fila.celdas)
             cabe += celda.Texto().size() * 2 + 4;
         char* p = Sitio(cabe);
-        for (std::size_t i = 0; i < fila.celdas.size(); ++i) {
-            if (i > 0) *p++ = forma_.separador;
-            p = Pon_Campo(p, Codifica(fila.celdas[i].Texto()));
+        // Held here: the bytes written through `p` could, to the compiler, be any of them.
+        const std::span<const Celda> celdas = fila.celdas;
+        const char separador = forma_.separador;
+        for (std::size_t i = 0; i < celdas.size(); ++i) {
+            if (i > 0) *p++ = separador;
+            const Celda& celda = celdas[i];
+            if (celda.cifras && !separador_en_cifras_) {
+                // A number's text (ASCII, never a formula's) without the separator.
+                const std::string_view texto = celda.Texto();
+                Copia(p, texto);
+                p += texto.size();
+                continue;
+            }
+            const std::string_view texto = Codifica(celda.Texto());
+            p = Tal_Cual(p, texto) ? p + texto.size() : Pon_Campo(p, texto);
         }
         *p++ = '\r';
         *p++ = '\n';
@@ -182,28 +199,76 @@ class Csv final : public Escritor {
         return p;
     }
 
-    // Whether a byte of the text is one of the four that need quotes: eight bytes at a time
-    // (a byte equal to one of them is a zero byte of the word xor that byte repeated), then
-    // the rest one by one.
-    bool Necesita_Comillas(std::string_view texto) const {
+    // Whether the field goes as it stands, as the usual one does: copied to `p` with its bytes
+    // checked on the way. False for a field that may need quotes or a "'" (a byte that may
+    // need quotes, a blank at an end, a first character of a formula or a sign), which
+    // Pon_Campo then writes over.
+    bool Tal_Cual(char* p, std::string_view texto) const {
+        if (texto.empty()) return true;
+        if (Raro_Al_Principio_[static_cast<unsigned char>(texto.front())] || texto.back() == ' ' ||
+            texto.back() == '\t') {
+            return false;
+        }
+        return !Copia(p, texto);
+    }
+
+    // Copies the text to `p`, eight bytes at a time (the last eight over some of the ones
+    // before) or, when shorter, by Copia_Corta; whether a byte of it may need quotes.
+    bool Copia(char* p, std::string_view texto) const {
+        const std::size_t n = texto.size();
+        const char* c = texto.data();
+        if (n == 0) return false;
+        if (n < 8) return Palabra_Especial(Copia_Corta(p, c, n));
+        bool especial = false;
+        auto copia_ocho = [&](std::size_t i) {
+            std::uint64_t palabra = 0;
+            std::memcpy(&palabra, c + i, sizeof palabra);
+            especial = especial || Palabra_Especial(palabra);
+            std::memcpy(p + i, &palabra, sizeof palabra);
+        };
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            copia_ocho(i);
+        copia_ocho(n - 8);
+        return especial;
+    }
+
+    // Copies from 1 to 7 bytes from `c` to `p` by two loads of 4, of 2 or one of 1, the second
+    // over some of the bytes of the first; returns the bytes loaded, repeated to fill a word.
+    static std::uint64_t Copia_Corta(char* p, const char* c, std::size_t n) {
+        auto copia = [&](auto mitad) {
+            decltype(mitad) otra = 0;
+            std::memcpy(&mitad, c, sizeof mitad);
+            std::memcpy(&otra, c + n - sizeof otra, sizeof otra);
+            std::memcpy(p, &mitad, sizeof mitad);
+            std::memcpy(p + n - sizeof otra, &otra, sizeof otra);
+            return std::uint64_t{mitad} | (std::uint64_t{otra} << (8 * sizeof otra));
+        };
+        if (n >= 4) return copia(std::uint32_t{0});
+        if (n >= 2) {
+            const std::uint64_t cuatro = copia(std::uint16_t{0});
+            return cuatro | (cuatro << 32);
+        }
+        *p = *c;
+        return 0x0101010101010101ULL * static_cast<unsigned char>(*c);
+    }
+
+    // Whether a byte of the eight may need quotes: a control character (a line end, a tab), a
+    // quote or the separator; a control character other than those three only sends the field
+    // the longer way. A byte under n leaves its high bit in (x - n…n) & ~x, and a byte equal to
+    // c is a zero byte of x ^ c…c; the tests are joined without a branch.
+    bool Palabra_Especial(std::uint64_t palabra) const {
         constexpr std::uint64_t Unos = 0x0101010101010101ULL;
         constexpr std::uint64_t Altos = 0x8080808080808080ULL;
-        auto tiene_cero = [](std::uint64_t x) { return ((x - Unos) & ~x & Altos) != 0; };
-        const char* c = texto.data();
-        const char* fin = c + texto.size();
-        for (; fin - c >= 8; c += 8) {
-            std::uint64_t palabra = 0;
-            std::memcpy(&palabra, c, sizeof palabra);
-            if (tiene_cero(palabra ^ (Unos * '"')) || tiene_cero(palabra ^ (Unos * '\r')) ||
-                tiene_cero(palabra ^ (Unos * '\n')) ||
-                tiene_cero(palabra ^ (Unos * static_cast<unsigned char>(forma_.separador)))) {
-                return true;
-            }
-        }
-        for (; c != fin; ++c) {
-            if (Especial_[static_cast<unsigned char>(*c)]) return true;
-        }
-        return false;
+        auto bajo = [](std::uint64_t x, std::uint64_t n) { return (x - Unos * n) & ~x; };
+        return ((bajo(palabra, 0x20) | bajo(palabra ^ (Unos * '"'), 1) |
+                 bajo(palabra ^ separadores_, 1)) &
+                Altos) != 0;
+    }
+
+    // Whether a byte of the text is one of the four that need quotes.
+    bool Necesita_Comillas(std::string_view texto) const {
+        return std::any_of(texto.begin(), texto.end(),
+                           [this](char c) { return Especial_[static_cast<unsigned char>(c)]; });
     }
 
     void Fin_Linea() {
@@ -227,6 +292,10 @@ class Csv final : public Escritor {
 
     Forma_Csv forma_;
     std::array<bool, 256> Especial_{};  // the bytes that make a field need quotes
+    std::uint64_t separadores_ = 0;     // the separator in each byte of a word
+    bool separador_en_cifras_ = false;  // the separator may be a number's decimal mark
+    // The first bytes of a field that may need a "'" or quotes: a formula's, a sign, a blank.
+    std::array<bool, 256> Raro_Al_Principio_{};
     archivos::Archivo archivo_;
     std::string bufer_;  // the bytes not yet written out: the first lleno_
     std::size_t lleno_ = 0;

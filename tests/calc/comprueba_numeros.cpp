@@ -159,6 +159,17 @@ int main(int argc, char** argv) {
         if (i % 2 == 0) bits |= std::uint64_t{1} << 63;
         Compara(std::bit_cast<double>(bits));
     }
+    // Plain decimal texts, as cells and the texts of numbers hold them: 1 to 20 digits with the
+    // point anywhere or nowhere, a sign, a small exponent; most read by one exact operation.
+    for (long long i = 0; i < parte / 2; ++i, ++valores) {
+        std::string cifras = std::to_string(entero(0, ~std::uint64_t{0}));
+        cifras.resize(entero(1, cifras.size()));
+        std::size_t punto = entero(0, cifras.size());
+        if (punto > 0 && punto < cifras.size()) cifras.insert(punto, 1, '.');
+        if (i % 2 == 0) cifras.insert(0, 1, '-');
+        if (i % 3 == 0) cifras += "e" + std::to_string(static_cast<int>(entero(0, 60)) - 30);
+        Compara_Valor(cifras, Archivo);
+    }
     // Texts: shortest and 17-digit forms of random doubles, and random strings of number
     // characters for the reading's every path.
     const char Letras[] = "0123456789012345678901234567890123456789..,,eeEEdD--+  \t&HhOoAFxx";

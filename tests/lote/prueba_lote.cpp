@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -331,6 +332,42 @@ class Prueba_Lote : public QObject {
             Codifica(Texto_Csv(Con_Decimal(esperado, u'.'), u',', false, "\r\n"), Codigo::W1252));
     }
 
+    // Texts of every length up to 20 with a byte that needs quotes (a quote, the separator, a
+    // line end) at every place come out as they went in, quoted; the same texts with a control
+    // character that needs none, or a letter, come out unquoted. The writer looks at a field's
+    // bytes a word at a time, and at a short one by two loads over each other.
+    void campos_de_todo_largo() {
+        const QList<QChar> especiales{u'"', u';', u'\n', u'\r'};
+        const QList<QChar> corrientes{QChar(1), u'a'};
+        Tabla filas{{"fuente", "ruta", "concentracion", "velocidad", "diametro", "horas"}};
+        for (int largo = 1; largo <= 20; ++largo) {
+            for (int sitio = 0; sitio < largo; ++sitio) {
+                for (QChar c : especiales + corrientes) {
+                    // A CR first also takes a "'", as the formula tests show.
+                    if (sitio == 0 && c == u'\r') continue;
+                    QString texto(largo, u'x');
+                    texto[sitio] = c;
+                    filas << QStringList{texto, "mg/m3", "1", "1", "1", "1"};
+                }
+            }
+        }
+        Corrida corrida =
+            Ejecuta({"-", "--dat", dat_}, Texto_Csv(filas, u';', false, "\r\n").toUtf8());
+        QCOMPARE(corrida.estado, 0);
+        const QString salida = QString::fromUtf8(corrida.salida);
+        Tabla leidas = Celdas(salida, u';');
+        QCOMPARE(leidas.size(), filas.size());
+        for (qsizetype i = 1; i < filas.size(); ++i) {
+            const QString& texto = filas[i][0];
+            QCOMPARE(leidas[i][0], texto);
+            const bool necesita = std::any_of(especiales.begin(), especiales.end(),
+                                              [&](QChar c) { return texto.contains(c); });
+            QCOMPARE(salida.contains("\r\n\"" + QString(texto).replace(u'"', "\"\"") + "\";mg/m3"),
+                     necesita);
+            if (!necesita) QVERIFY(salida.contains("\r\n" + texto + ";mg/m3"));
+        }
+    }
+
     // Headers as spreadsheet users write them, in another order: the same numbers.
     void cabeceras_toleradas() {
         QString texto = QStringLiteral(
@@ -357,8 +394,9 @@ class Prueba_Lote : public QObject {
         QTest::addColumn<QStringList>("errores");  // of rows 2 to 5
         QTest::newRow("sin --decimal")
             << QStringList()
-            << QStringList{"", "", "fila 4: velocidad «12,5» no es un número con el separador "
-                                   "decimal del archivo, «.»",
+            << QStringList{"", "",
+                           "fila 4: velocidad «12,5» no es un número con el separador "
+                           "decimal del archivo, «.»",
                            "fila 5: horas «8.760» puede ser 8760 («.» de millares) o 8,76 («.» "
                            "decimal), y el archivo no deja ver cuál es su separador decimal: "
                            "dígalo con --decimal"};
