@@ -300,18 +300,39 @@ std::optional<char> Decimal_De(const Columnas& columnas, const Registro& registr
 void Lee_Primeros_Registros(std::string_view primero, bool completo, const Opciones& opciones,
                             Forma_Entrada& forma) {
     Lector_Csv lector(forma.separador, forma.codificacion, primero);
-    // A record that the end of the block cuts short says nothing.
+    // A record that the end of the block cuts short is not taken for the header; without one,
+    // the error names its row.
     auto entero = [&] { return completo || lector.Leidos() < primero.size(); };
     std::vector<Registro_Copia> primeros;
+    std::optional<std::size_t> cortada;  // the row cut short, which may be the header
     const Registro* registro = nullptr;
     while ((registro = lector.Siguiente()) && registro->fila <= Filas_Hasta_Cabecera) {
-        if (entero()) primeros.emplace_back(*registro);
+        if (entero()) {
+            primeros.emplace_back(*registro);
+        } else {
+            cortada = registro->fila;
+        }
     }
     std::vector<Registro> vistas;
     vistas.reserve(primeros.size());
     for (const auto& copia : primeros)
         vistas.push_back(copia.Vista());
-    const Cabecera_Hallada cabecera = Busca_Cabecera(vistas, opciones.calculo);
+    std::optional<Cabecera_Hallada> hallada;
+    try {
+        hallada = Busca_Cabecera(vistas, opciones.calculo);
+    } catch (const Error_Entrada&) {
+        if (cortada) {
+            throw Error_Cabecera_Fuera(
+                "la cabecera se busca en el primer MB de la entrada, y la fila " +
+                std::to_string(*cortada) + " no acaba en él: acorte esa fila o las de encima");
+        }
+        for (; registro && registro->fila <= Filas_Hasta_Cabecera_Baja;
+             registro = lector.Siguiente()) {
+            if (entero()) Revisa_Cabecera_Baja(*registro, opciones.calculo);
+        }
+        throw;
+    }
+    const Cabecera_Hallada& cabecera = *hallada;
     forma.fila_cabecera = primeros[cabecera.indice].Vista().fila;
     forma.titulos.assign(primeros.begin(),
                          primeros.begin() + static_cast<std::ptrdiff_t>(cabecera.indice));
@@ -372,15 +393,20 @@ Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, Codific
     }
     // The separator is the one with which a header is found: a title line may hold another
     // ("Inventario 2024, planta norte" above a header separated by ";").
+    std::optional<Error_Cabecera_Fuera> fuera;
     for (char separador : {';', ',', '\t'}) {
         forma.separador = separador;
         try {
             Lee_Primeros_Registros(primero, completo, opciones, forma);
             return forma;
+        } catch (const Error_Cabecera_Fuera& fallo) {
+            if (!fuera) fuera = fallo;
         } catch (const Error_Entrada&) {
-            forma.titulos.clear();
+            // The next separator may show the header.
         }
+        forma.titulos.clear();
     }
+    if (fuera) throw *fuera;
     // None: the error of the separator that the lines show.
     auto hallado = Separador_De_Cabecera(primero);
     if (!hallado) {
@@ -608,6 +634,7 @@ class Libro_Entrada {
         try {
             cabecera = Busca_Cabecera(vistas, calculo_);
         } catch (const Error_Entrada& fallo) {
+            Revisa_Cabecera_Baja();
             throw Error_Entrada(De_La_Hoja() + fallo.what());
         }
         Forma_Entrada forma;
@@ -622,6 +649,18 @@ class Libro_Entrada {
     }
 
   private:
+    // No header in the first rows: the sheet read again below them, to say so of one that is
+    // too low.
+    void Revisa_Cabecera_Baja() {
+        std::atomic<bool> basta{false};
+        Lee(
+            [&](const Registro& registro) {
+                lote::Revisa_Cabecera_Baja(registro, calculo_);
+                if (registro.fila >= Filas_Hasta_Cabecera_Baja) basta = true;
+            },
+            &basta);
+    }
+
     // The start of a message about the sheet read: its name, once known.
     std::string De_La_Hoja() const {
         if (hoja_.empty()) return "primera hoja de " + nombre_ + ": ";

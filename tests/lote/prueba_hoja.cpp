@@ -567,6 +567,14 @@ class Prueba_Hoja : public QObject {
                    "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties "
                    "table:display=\"false\"/></style:style>")
             << "la hoja «Inventario» de «%1»: falta la columna ruta en la cabecera";
+        QTest::newRow("cabecera bajo la fila 20")
+            << "baja.ods"
+            << Ods("<table:table table:name=\"Inventario\">" +
+                   Fila_Ods({"Inventario 2024"}, " table:number-rows-repeated=\"24\"") +
+                   Fila_Ods({"ruta", "concentracion", "velocidad", "diametro", "horas"}) +
+                   "</table:table>")
+            << "la hoja «Inventario» de «%1»: la cabecera está en la fila 25, y se busca solo en "
+               "las 20 primeras filas: quite filas de encima de ella";
         QTest::newRow("todas las hojas ocultas")
             << "ocultas.xlsx"
             << Xlsx("", {}, "<sheet name=\"Hoja1\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>")

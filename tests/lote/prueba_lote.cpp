@@ -571,6 +571,16 @@ class Prueba_Lote : public QObject {
             << QByteArray("ruta\r\nppm\r\n") << QStringList() << fabrica << 2
             << "emisiones-lote: la cabecera de la entrada estándar no tiene «;» ni «,»: no se "
                "reconocen sus columnas\n";
+        QTest::newRow("cabecera bajo la fila 20")
+            << QByteArray("Inventario 2024\r\n").repeated(24) + bien << QStringList() << fabrica
+            << 2
+            << "emisiones-lote: la cabecera está en la fila 25, y se busca solo en las 20 primeras "
+               "filas: quite filas de encima de ella\n";
+        QTest::newRow("cabecera de más de 1 MB")
+            << (Cabecera + ";" + QString(1 << 20, u'n') + "\r\n" + Fila_Buena + ";x\r\n").toUtf8()
+            << QStringList() << fabrica << 2
+            << "emisiones-lote: la cabecera se busca en el primer MB de la entrada, y la fila 1 no "
+               "acaba en él: acorte esa fila o las de encima\n";
         QTest::newRow("entrada vacia")
             << QByteArray("\r\n\r\n") << QStringList() << fabrica << 2
             << "emisiones-lote: la entrada estándar está vacía: falta la cabecera\n";
