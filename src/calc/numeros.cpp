@@ -306,7 +306,8 @@ std::optional<double> Valor_Simple(std::string_view texto) {
         const bool abajo = i < n && texto[i] == '-';
         if (abajo) ++i;
         const std::size_t desde = i;
-        for (; i < n && Es_Digito(texto[i]); ++i)
+        // Five digits at most are read: a longer exponent is left to the general reading.
+        for (; i < n && Es_Digito(texto[i]) && i - desde <= 4; ++i)
             exponente = exponente * 10 + (texto[i] - '0');
         if (i == desde || i - desde > 4) return std::nullopt;
         if (abajo) exponente = -exponente;

@@ -11,6 +11,7 @@
 
 #include "app/formato_local.h"
 #include "calc/numeros.h"
+#include "locales.h"
 
 Q_DECLARE_METATYPE(Formato)
 
@@ -99,8 +100,7 @@ class Prueba_Numeros : public QObject {
         };
         const Grupo grupos[] = {
             // Decimal comma, "." groups thousands.
-            {{"es_ES", "es_AR", "de_DE", "it_IT", "pt_BR", "nl_NL", "tr_TR", "da_DK", "id_ID",
-              "el_GR"},
+            {prueba::Locales_Coma,
              {{"punto decimal", "25.5", true, 25.5},
               {"coma decimal", "25,5", true, 25.5},
               {"punto y coma", "1.234,5", false, 0},
@@ -116,14 +116,14 @@ class Prueba_Numeros : public QObject {
               {"grupo propio", "1\u202F000,5", false, 0},
               {"grupo con espacio", "1 000", false, 0}}},
             // Decimal point, "," or "’" groups.
-            {{"C", "en_US", "de_CH", "hi_IN"},
+            {prueba::Locales_Punto,
              {{"punto decimal", "298.65", true, 298.65},
               {"coma", "300,5", false, 0},
               {"coma de miles", "1,000", false, 0},
               {"apostrofo de miles", "1\u2019000.5", false, 0},
               {"miles y punto", "1,000.5", false, 0}}},
             // Digits of their own and a mark of their own.
-            {{"ar_EG", "fa_IR"},
+            {prueba::Locales_Arabes,
              {{"punto decimal", "25.5", true, 25.5},
               {"cifras arabigas y su marca", "\u0662\u0665\u066B\u0665", true, 25.5},
               {"cifras persas y punto", "\u06F2\u06F5.\u06F5", true, 25.5},

@@ -33,6 +33,9 @@
 #   e2e_wine                        Wine for a Windows test: sets WINE and SERVIDOR (its
 #                                   wineserver), a fresh prefix in the test's folder, and ends
 #                                   that prefix's wineserver on exit; skips (77) without Wine
+#   e2e_instalador CARPETA          the folder of `make windows`: sets OBRA (that folder, whole),
+#                                   INSTALADOR (the installer in it, or fails) and FUENTE (the
+#                                   source tree)
 
 set -u
 
@@ -67,6 +70,13 @@ trap 'exit 130' INT TERM
 e2e_falla() {
     echo "FALLA: $*" >&2
     exit 1
+}
+
+e2e_instalador() {
+    OBRA=$(cd "${1:?build folder}" && pwd)
+    INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
+    [ -n "$INSTALADOR" ] || e2e_falla "no hay instalador en $OBRA (make windows)"
+    FUENTE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 }
 
 e2e_wine() {

@@ -14,10 +14,7 @@ source "$(dirname "$0")/comun.sh"
 e2e_necesita Xvfb openbox xdotool xwininfo xprop xclip
 e2e_wine
 
-OBRA=$(cd "${1:?build folder}" && pwd)
-INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
-[ -n "$INSTALADOR" ] || e2e_falla "no hay instalador en $OBRA (make windows)"
-FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
+e2e_instalador "${1:-}"
 ESPERADO="$FUENTE/tests/lote/datos/ejemplo.esperado.csv"
 E2E_TIEMPO=120
 # The arguments reach Wine as UTF-8 and Windows programs as UTF-16.

@@ -22,10 +22,7 @@ PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || PYTHON=python3
 "$PYTHON" -c 'import openpyxl' 2>/dev/null || { echo "falta python3-openpyxl" >&2; exit 77; }
 
-OBRA=$(cd "${1:?build folder}" && pwd)
-INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
-[ -n "$INSTALADOR" ] || e2e_falla "no hay instalador en $OBRA (make windows)"
-FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
+e2e_instalador "${1:-}"
 ESPERADO="$FUENTE/tests/lote/datos/ejemplo.esperado.csv"
 LINUX=$(readlink -f "${2:-$FUENTE/build/bin/emisiones-lote}")
 [ -x "$LINUX" ] || e2e_falla "no está el emisiones-lote de Linux ($LINUX): make build"

@@ -18,10 +18,7 @@ source "$(dirname "$0")/comun.sh"
 e2e_necesita Xvfb openbox xdotool xwininfo xprop xclip
 e2e_wine
 
-OBRA=$(cd "${1:?build folder}" && pwd)
-INSTALADOR=$(ls "$OBRA"/emisiones-*-win64-instalador.exe 2>/dev/null | head -n1)
-[ -n "$INSTALADOR" ] || e2e_falla "no hay instalador en $OBRA (make windows)"
-FUENTE=$(cd "$(dirname "$0")/../.." && pwd)
+e2e_instalador "${1:-}"
 TITULO="Conversión de Unidades de Concentracion a masa."
 # Wine starts slowly, the more so on a loaded machine: every wait may take this long.
 E2E_TIEMPO=120

@@ -22,6 +22,7 @@
 #include "app/formato_local.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
+#include "locales.h"
 #include "programa_temporal.h"
 #include "settings/ajustes.h"
 #include "settings/volumen.h"
@@ -872,8 +873,7 @@ class Prueba_Valores : public QObject {
         // the last number it was; a kelvin text that stops being one gives way to the loaded
         // text, and the keys after it type on.
         const Grupo grupos[] = {
-            {{"es_ES", "es_AR", "de_DE", "it_IT", "pt_BR", "nl_NL", "tr_TR", "da_DK", "id_ID",
-              "el_GR"},
+            {prueba::Locales_Coma,
              {{"celsius con punto", C, "25.5", "298.65", "298.65"},
               {"celsius con coma", C, "25,5", "298.65", "298.65"},
               {"celsius con dos marcas", C, "1.234,5", "274.384", "298.15"},
@@ -884,12 +884,12 @@ class Prueba_Valores : public QObject {
              {{"celsius con punto", C, "25.5", "298.65", "298.65"},
               {"celsius con coma", C, "25,5", "298.65", "298.65"},
               {"kelvin con dos marcas", K, "1.234,5", "298.155", "298.15"}}},
-            {{"C", "en_US", "de_CH", "hi_IN"},
+            {prueba::Locales_Punto,
              {{"celsius con punto", C, "25.5", "298.65", "298.65"},
               {"celsius con coma", C, "25,5", "298.15", "298.15"},
               {"celsius con miles", C, "1,000", "274.15", "298.15"},
               {"kelvin con coma", K, "300,5", "298.155", "298.15"}}},
-            {{"ar_EG", "fa_IR"},
+            {prueba::Locales_Arabes,
              {{"celsius con punto", C, "25.5", "298.65", "298.65"},
               {"celsius con cifras arabigas", C, "\u0662\u0665\u066B\u0665", "298.65", "298.65"},
               {"kelvin con cifras persas", K, "\u06F2\u06F9\u06F8.\u06F6\u06F5", "298.65",

@@ -474,15 +474,7 @@ void frmInventario::Empieza_Apertura(const QString& ruta) {
                 if (primeras) Ajusta_Columnas();
             });
         };
-        int mostrado = -1;
-        receptores.avance = [&](double fraccion) {
-            const int valor = static_cast<int>(fraccion * 1000);
-            if (valor == mostrado) return;
-            mostrado = valor;
-            Envia([this, numero, valor] {
-                if (numero == numero_tarea_) progreso_->setValue(valor);
-            });
-        };
+        receptores.avance = Avance(numero);
         try {
             const bool completa = Lee_Documento(archivo, ajustes, cancelada, receptores);
             Envia([this, numero, completa] { Termina_Apertura(numero, completa, {}); });
@@ -602,15 +594,10 @@ void frmInventario::Guarda_En(const QString& ruta, const std::function<void()>& 
     const std::filesystem::path archivo = Ruta_Sistema(ruta);
     tarea_ = std::make_unique<Tarea>([this, archivo, escritura, columnas, forma, ajustes, numero,
                                       ruta](const std::atomic<bool>& cancelada) {
-        int mostrado = -1;
+        auto barra = Avance(numero);
         auto avance = [&](double fraccion) {
             if (cancelada) throw Guardado_Cancelado{};
-            const int valor = static_cast<int>(fraccion * 1000);
-            if (valor == mostrado) return;
-            mostrado = valor;
-            Envia([this, numero, valor] {
-                if (numero == numero_tarea_) progreso_->setValue(valor);
-            });
+            barra(fraccion);
         };
         try {
             Escribe_Documento(archivo, escritura, avance);
@@ -917,6 +904,17 @@ void frmInventario::dropEvent(QDropEvent* evento) {
     const QString ruta = urls.front().toLocalFile();
     // After the drop has been answered: the question on unsaved edits is a dialog of its own.
     Envia([this, ruta] { Abre(ruta); });
+}
+
+std::function<void(double)> frmInventario::Avance(unsigned tarea) {
+    return [this, tarea, mostrado = -1](double fraccion) mutable {
+        const int valor = static_cast<int>(fraccion * 1000);
+        if (valor == mostrado) return;
+        mostrado = valor;
+        Envia([this, tarea, valor] {
+            if (tarea == numero_tarea_) progreso_->setValue(valor);
+        });
+    };
 }
 
 void frmInventario::Envia(std::function<void()> trabajo) {

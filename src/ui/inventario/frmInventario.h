@@ -105,6 +105,9 @@ class frmInventario : public QMainWindow {
     void Cancela_Tarea();
     // Hands work to the window's thread, from any thread; the pieces run in the order given.
     void Envia(std::function<void()> trabajo);
+    // A task's progress, from its thread: the bar of task `tarea` moved when its thousandth
+    // changes.
+    std::function<void(double)> Avance(unsigned tarea);
     void Fin_De_Tarea();
 
     // Shows a document in the table, its totals and its state.

@@ -504,7 +504,10 @@ void frmValoresConversion::Centra() {
     const QSize exterior = size().grownBy(bordes);
     const QRect zona = pantalla->availableGeometry();
     const QPoint lugar = zona.center() - QPoint(exterior.width() / 2, exterior.height() / 2);
-    if (lugar != frameGeometry().topLeft()) move(lugar);
+    // Centred by its own borders, the move is asked for even when Qt's geometry says the window
+    // is there already: that geometry may be older than the window manager's own placement,
+    // whose news can arrive after the borders', and the request comes after that placement.
+    if (centrado_ || lugar != frameGeometry().topLeft()) move(lugar);
 }
 
 // The background reaches the window's outer size, title bar and borders included, so it runs
