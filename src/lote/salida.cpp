@@ -483,10 +483,10 @@ class Xlsx final : public Escritor {
         texto("entrada", documento.entrada);
         if (const Valores_Dat* dat = documento.dat) {
             texto("archivo de ajustes", Texto_Ruta(dat->ruta));
-            numero("R ((l · atm)/(K · mol))", dat->textos[0], dat->R);
-            numero("moles", dat->textos[1], dat->n);
-            numero("temperatura (K)", dat->textos[2], dat->T);
-            numero("presion (atm)", dat->textos[3], dat->P);
+            numero("R ((l · atm)/(K · mol))", dat->textos[valor::R], dat->R);
+            numero("moles", dat->textos[valor::Moles], dat->n);
+            numero("temperatura (K)", dat->textos[valor::Temperatura], dat->T);
+            numero("presion (atm)", dat->textos[valor::Presion], dat->P);
         }
         worksheet_set_column(hoja, 0, 0, 24, nullptr);
         worksheet_set_column(hoja, 1, 1, 40, nullptr);
