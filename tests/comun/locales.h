@@ -6,8 +6,8 @@
 namespace prueba {
 
 // Decimal comma, "." groups thousands.
-inline const std::vector<const char*> Locales_Coma = {
-    "es_ES", "es_AR", "de_DE", "it_IT", "pt_BR", "nl_NL", "tr_TR", "da_DK", "id_ID", "el_GR"};
+inline const std::vector<const char*> Locales_Coma = {"es_ES", "es_AR", "de_DE", "it_IT", "pt_BR",
+                                                      "nl_NL", "tr_TR", "da_DK", "id_ID", "el_GR"};
 // Decimal point; "," or "’" groups thousands.
 inline const std::vector<const char*> Locales_Punto = {"C", "en_US", "de_CH", "hi_IN"};
 // Digits and a decimal mark of their own.
