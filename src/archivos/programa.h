@@ -37,3 +37,15 @@ void Flujo_Binario(std::FILE*);
 // the letters it is: on Windows through the console's wide calls, whatever its code page.
 // Redirected to a file or a pipe, they write the UTF-8 bytes as they are.
 void Prepara_Consola();
+
+// A file of any name opened to read its bytes (the wide call on Windows); null when it cannot be.
+std::FILE* Abre_Para_Leer(const std::filesystem::path&);
+
+// Removes the file at `ruta` (a path's own characters, null-ended) with the one call that is
+// safe inside a signal handler; a failure is ignored.
+void Quita_En_Senal(const std::filesystem::path::value_type* ruta) noexcept;
+
+// Standard error's descriptor sent to the null device, so that a library's own messages go
+// nowhere: returns a copy of the former one for Devuelve_Errores, or -1 (nothing changed).
+int Silencia_Errores() noexcept;
+void Devuelve_Errores(int copia) noexcept;

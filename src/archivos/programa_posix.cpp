@@ -1,5 +1,6 @@
 // The program as a POSIX system knows it.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
@@ -33,4 +34,28 @@ void Flujo_Binario(std::FILE* /*flujo*/) {
 
 void Prepara_Consola() {
     // A terminal shows UTF-8 as it comes.
+}
+
+std::FILE* Abre_Para_Leer(const std::filesystem::path& ruta) {
+    return std::fopen(ruta.c_str(), "rb");
+}
+
+void Quita_En_Senal(const std::filesystem::path::value_type* ruta) noexcept {
+    ::unlink(ruta);
+}
+
+int Silencia_Errores() noexcept {
+    std::fflush(stderr);
+    const int copia = ::dup(2);
+    const int nulo = ::open("/dev/null", O_WRONLY);
+    if (copia >= 0 && nulo >= 0) ::dup2(nulo, 2);
+    if (nulo >= 0) ::close(nulo);
+    return copia;
+}
+
+void Devuelve_Errores(int copia) noexcept {
+    std::fflush(stderr);
+    if (copia < 0) return;
+    ::dup2(copia, 2);
+    ::close(copia);
 }

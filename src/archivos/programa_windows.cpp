@@ -142,3 +142,27 @@ void Prepara_Consola() {
     A_Consola(std::cout, STD_OUTPUT_HANDLE);
     A_Consola(std::cerr, STD_ERROR_HANDLE);
 }
+
+std::FILE* Abre_Para_Leer(const std::filesystem::path& ruta) {
+    return _wfopen(ruta.c_str(), L"rb");
+}
+
+void Quita_En_Senal(const std::filesystem::path::value_type* ruta) noexcept {
+    _wunlink(ruta);
+}
+
+int Silencia_Errores() noexcept {
+    std::fflush(stderr);
+    const int copia = _dup(2);
+    const int nulo = _open("NUL", _O_WRONLY);
+    if (copia >= 0 && nulo >= 0) _dup2(nulo, 2);
+    if (nulo >= 0) _close(nulo);
+    return copia;
+}
+
+void Devuelve_Errores(int copia) noexcept {
+    std::fflush(stderr);
+    if (copia < 0) return;
+    _dup2(copia, 2);
+    _close(copia);
+}

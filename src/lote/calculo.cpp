@@ -702,32 +702,32 @@ Valores_Dat Valores_Dat::Lee(const std::filesystem::path& ruta) {
         if (fallo->ausente) throw Error_Entrada("no se encuentra el archivo de ajustes " + nombre);
         throw Error_Entrada("no se puede leer el archivo de ajustes " + nombre);
     }
-    auto R = Numero_Dat(dat.textos[0]);
-    auto n = Numero_Dat(dat.textos[1]);
+    auto R = Numero_Dat(dat.textos[valor::R]);
+    auto n = Numero_Dat(dat.textos[valor::Moles]);
     if (!R || !(*R > 0)) {
         throw Error_Entrada("el archivo de ajustes " + nombre + " no da un valor válido de R (" +
-                            Entre_Comillas(dat.textos[0]) + ")");
+                            Entre_Comillas(dat.textos[valor::R]) + ")");
     }
     if (!n || !(*n > 0)) {
         throw Error_Entrada("el archivo de ajustes " + nombre +
-                            " no da un valor válido de moles (" + Entre_Comillas(dat.textos[1]) +
-                            ")");
+                            " no da un valor válido de moles (" +
+                            Entre_Comillas(dat.textos[valor::Moles]) + ")");
     }
     dat.R = *R;
     dat.n = *n;
-    auto T = Numero_Dat(dat.textos[2]);
-    auto P = Numero_Dat(dat.textos[3]);
+    auto T = Numero_Dat(dat.textos[valor::Temperatura]);
+    auto P = Numero_Dat(dat.textos[valor::Presion]);
     if (T && *T > 0) {
         dat.T = T;
     } else {
         dat.falta_T = "falta temperatura: la fila no la da y el valor de «dat» (" +
-                      Entre_Comillas(dat.textos[2]) + ") no sirve";
+                      Entre_Comillas(dat.textos[valor::Temperatura]) + ") no sirve";
     }
     if (P && *P > 0) {
         dat.P = P;
     } else {
         dat.falta_P = "falta presion: la fila no la da y el valor de «dat» (" +
-                      Entre_Comillas(dat.textos[3]) + ") no sirve";
+                      Entre_Comillas(dat.textos[valor::Presion]) + ") no sirve";
     }
     return dat;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "archivos/programa.h"
 #include "lote/celdas.h"
 #include "lote/hoja_interna.h"
 
@@ -495,11 +496,7 @@ Libro_Leido Lee_Libro(const std::filesystem::path& ruta, const Receptor_Libro& r
     if (std::filesystem::is_directory(ruta, error)) {
         throw Error_Libro("no se puede leer " + nombre + ": es una carpeta");
     }
-#ifdef _WIN32
-    std::FILE* archivo = _wfopen(ruta.c_str(), L"rb");
-#else
-    std::FILE* archivo = std::fopen(ruta.c_str(), "rb");
-#endif
+    std::FILE* archivo = Abre_Para_Leer(ruta);
     if (!archivo) {
         const bool hay = std::filesystem::exists(ruta, error);
         throw Error_Libro("no se puede leer " + nombre +

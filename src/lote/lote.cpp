@@ -15,17 +15,12 @@
 #include <vector>
 
 #include "archivos/archivos.h"
+#include "archivos/programa.h"
 #include "lote/cabecera.h"
 #include "lote/calculo.h"
 #include "lote/celdas.h"
 #include "lote/hoja.h"
 #include "lote/salida.h"
-
-#ifdef _WIN32
-#include <wchar.h>
-#else
-#include <unistd.h>
-#endif
 
 #ifndef EMISIONES_VERSION
 #define EMISIONES_VERSION "?"
@@ -66,11 +61,7 @@ volatile std::sig_atomic_t Hay_Temporal = 0;
 
 extern "C" void Al_Recibir_Senal(int senal) {
     if (Hay_Temporal) {
-#ifdef _WIN32
-        _wunlink(Temporal_En_Curso.data());
-#else
-        ::unlink(Temporal_En_Curso.data());
-#endif
+        Quita_En_Senal(Temporal_En_Curso.data());
     }
     std::signal(senal, SIG_DFL);
     std::raise(senal);

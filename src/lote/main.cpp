@@ -132,7 +132,7 @@ void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
         ->required()
         ->type_name("");
     app.add_option("-o,--salida", argumentos.salida,
-                   "Resultados: .csv, o .xlsx (sin ella: la salida estándar)")
+                   "Resultados: .csv o .xlsx (sin ella: la salida estándar)")
         ->type_name("SALIDA");
     app.add_option("--dat", argumentos.dat,
                    "Archivo de ajustes (sin ella: el dat junto al programa)")

@@ -15,13 +15,6 @@
 #include "archivos/texto1252.h"
 #include "lote/celdas.h"
 
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace lote {
 
 namespace {
@@ -307,33 +300,13 @@ class Csv final : public Escritor {
 // failed in Spanish.
 class Sin_Mensajes_De_La_Biblioteca {
   public:
-    Sin_Mensajes_De_La_Biblioteca() : copia_(Aparta_Errores()) {
-        const int nulo = open(Nulo, O_WRONLY);
-        if (copia_ >= 0 && nulo >= 0) dup2(nulo, 2);
-        if (nulo >= 0) close(nulo);
-    }
-    ~Sin_Mensajes_De_La_Biblioteca() {
-        std::fflush(stderr);
-        if (copia_ < 0) return;
-        dup2(copia_, 2);
-        close(copia_);
-    }
+    Sin_Mensajes_De_La_Biblioteca() : copia_(Silencia_Errores()) {}
+    ~Sin_Mensajes_De_La_Biblioteca() { Devuelve_Errores(copia_); }
     Sin_Mensajes_De_La_Biblioteca(const Sin_Mensajes_De_La_Biblioteca&) = delete;
     Sin_Mensajes_De_La_Biblioteca& operator=(const Sin_Mensajes_De_La_Biblioteca&) = delete;
 
   private:
-    // Standard error's descriptor, kept for its return, with what was written to it so far.
-    static int Aparta_Errores() {
-        std::fflush(stderr);
-        return dup(2);
-    }
-
-#ifdef _WIN32
-    static constexpr const char* Nulo = "NUL";
-#else
-    static constexpr const char* Nulo = "/dev/null";
-#endif
-    int copia_ = -1;
+    int copia_ = -1;  // standard error as it was, with what was written to it so far
 };
 
 // What a failure of libxlsxwriter means, in Spanish.
@@ -510,10 +483,10 @@ class Xlsx final : public Escritor {
         texto("entrada", documento.entrada);
         if (const Valores_Dat* dat = documento.dat) {
             texto("archivo de ajustes", Texto_Ruta(dat->ruta));
-            numero("R ((l · atm)/(K · mol))", dat->textos[0], dat->R);
-            numero("moles", dat->textos[1], dat->n);
-            numero("temperatura (K)", dat->textos[2], dat->T);
-            numero("presion (atm)", dat->textos[3], dat->P);
+            numero("R ((l · atm)/(K · mol))", dat->textos[valor::R], dat->R);
+            numero("moles", dat->textos[valor::Moles], dat->n);
+            numero("temperatura (K)", dat->textos[valor::Temperatura], dat->T);
+            numero("presion (atm)", dat->textos[valor::Presion], dat->P);
         }
         worksheet_set_column(hoja, 0, 0, 24, nullptr);
         worksheet_set_column(hoja, 1, 1, 40, nullptr);

@@ -194,7 +194,22 @@ void frmInventario::Construye() {
     disposicion->addWidget(aviso_);
 
     auto* division = new QSplitter(Qt::Vertical, central);
-    auto* arriba = new QWidget(division);
+    QWidget* arriba = Construye_Tabla(division);
+    QWidget* pie = Construye_Totales(division);
+    division->addWidget(arriba);
+    division->addWidget(pie);
+    division->setStretchFactor(0, 4);
+    division->setStretchFactor(1, 1);
+    disposicion->addWidget(division);
+    setCentralWidget(central);
+
+    Construye_Estado();
+    Construye_Menus();
+}
+
+// The rows' table, with its caption, on a widget of its own.
+QWidget* frmInventario::Construye_Tabla(QWidget* padre) {
+    auto* arriba = new QWidget(padre);
     auto* disposicion_tabla = new QVBoxLayout(arriba);
     disposicion_tabla->setContentsMargins(0, 0, 0, 0);
     auto* rotulo_tabla = new QLabel(QStringLiteral("&Filas del inventario"), arriba);
@@ -229,8 +244,12 @@ void frmInventario::Construye() {
             documento_->index(std::max(0, tabla_->currentIndex().row()), columna));
         Ordena(sentido);
     });
+    return arriba;
+}
 
-    auto* pie = new QWidget(division);
+// The totals per pollutant, with their caption, and the line that sums up the document.
+QWidget* frmInventario::Construye_Totales(QWidget* padre) {
+    auto* pie = new QWidget(padre);
     auto* disposicion_pie = new QVBoxLayout(pie);
     disposicion_pie->setContentsMargins(0, 0, 0, 0);
     auto* rotulo = new QLabel(QStringLiteral("&Totales por contaminante"), pie);
@@ -261,13 +280,11 @@ void frmInventario::Construye() {
     resumen_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     resumen_->setFocusPolicy(Qt::TabFocus);
     disposicion_pie->addWidget(resumen_);
-    division->addWidget(arriba);
-    division->addWidget(pie);
-    division->setStretchFactor(0, 4);
-    division->setStretchFactor(1, 1);
-    disposicion->addWidget(division);
-    setCentralWidget(central);
+    return pie;
+}
 
+// The status bar: the document's state, and the progress and cancel of a task under way.
+void frmInventario::Construye_Estado() {
     estado_ = new QLabel(this);
     estado_->setObjectName(QStringLiteral("estado"));
     estado_->setTextFormat(Qt::PlainText);
@@ -287,8 +304,6 @@ void frmInventario::Construye() {
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, &frmInventario::Cancela_Tarea);
-
-    Construye_Menus();
 }
 
 void frmInventario::Construye_Menus() {

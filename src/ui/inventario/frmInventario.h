@@ -86,6 +86,9 @@ class frmInventario : public QMainWindow {
 
   private:
     void Construye();
+    QWidget* Construye_Tabla(QWidget* padre);
+    QWidget* Construye_Totales(QWidget* padre);
+    void Construye_Estado();
     void Construye_Menus();
 
     // Asks whether to save unsaved edits before doing `para`: Guardar, Descartar or Cancelar

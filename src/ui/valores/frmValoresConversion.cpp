@@ -184,6 +184,25 @@ void frmValoresConversion::Construye() {
     imgBotones.Agrega(QStringLiteral("Regresar"), QStringLiteral(":/dibujos/atras.png"));
     imgBotones.Agrega(QStringLiteral("Fondo"), QStringLiteral(":/dibujos/fondo.png"));
 
+    Crea_Campos();
+
+    imgOk = comun::Crea_Imagen(this, Imagen_Ok);
+    connect(imgOk, &QAbstractButton::clicked, this, [this] { imgOk_Click(); });
+    imgRegresar = comun::Crea_Imagen(this, Imagen_Regresar);
+    connect(imgRegresar, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
+
+    // Tab goes down the value fields and only then to the linked fields, though each stands
+    // beside its value field.
+    QWidget* antes = txtCantid[0];
+    for (QWidget* siguiente : Orden_De_Tabulacion()) {
+        if (siguiente != antes) setTabOrder(antes, siguiente);
+        antes = siguiente;
+    }
+}
+
+// The captions and the value fields, the linked unit fields beside them, and each caption's
+// access key bound to its field.
+void frmValoresConversion::Crea_Campos() {
     for (Indice i = 0; i < Campos; ++i) {
         lblTipoValores[i] = comun::Crea_Rotulo(this, Rotulos_Tipo[i]);
         lblUnidad[i] = comun::Crea_Rotulo(this, Rotulos_Unidad[i]);
@@ -206,11 +225,6 @@ void frmValoresConversion::Construye() {
         Caja_Enlazada[u] = caja;
     }
 
-    imgOk = comun::Crea_Imagen(this, Imagen_Ok);
-    connect(imgOk, &QAbstractButton::clicked, this, [this] { imgOk_Click(); });
-    imgRegresar = comun::Crea_Imagen(this, Imagen_Regresar);
-    connect(imgRegresar, &QAbstractButton::clicked, this, [this] { imgRegresar_Click(); });
-
     for (const auto& filas : {std::span<const comun::Rotulo>(Rotulos_Tipo),
                               std::span<const comun::Rotulo>(Rotulos_Unidad)}) {
         for (const comun::Rotulo& fila : filas)
@@ -218,14 +232,6 @@ void frmValoresConversion::Construye() {
     }
     for (const Unidad_Enlazada& unidad : Unidades_Enlazadas)
         comun::Une_Companero(this, unidad.rotulo);
-
-    // Tab goes down the value fields and only then to the linked fields, though each stands
-    // beside its value field.
-    QWidget* antes = txtCantid[0];
-    for (QWidget* siguiente : Orden_De_Tabulacion()) {
-        if (siguiente != antes) setTabOrder(antes, siguiente);
-        antes = siguiente;
-    }
 }
 
 frmValoresConversion* frmValoresConversion::Abre(QWidget* menu) {

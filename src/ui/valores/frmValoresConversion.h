@@ -74,6 +74,7 @@ class frmValoresConversion : public QWidget {
 
   private:
     void Construye();
+    void Crea_Campos();
     void txtCantid_Change(Indice Index);
     void txtCantid_GotFocus(Indice Index);
     void Enlazada_Change(std::size_t unidad);
