@@ -181,8 +181,10 @@ class Lector_Fila {
     }
 
     // The value of a number column; nothing when it is empty (an error when it is needed) or
-    // not a number (always an error).
-    std::optional<double> Numero(Columna columna, bool obligatorio) {
+    // not a number (always an error). Inlined into its callers, as the compiler may not choose
+    // to: it is the row path's call for every number cell, and a call of its own made a row
+    // about 1 % longer (callgrind).
+    [[gnu::always_inline]] std::optional<double> Numero(Columna columna, bool obligatorio) {
         std::string_view texto = Celda(columna);
         if (texto.empty()) {
             if (obligatorio) errores_.Agrega("falta " + std::string(Nombre_Columna(columna)));
@@ -190,11 +192,8 @@ class Lector_Fila {
         }
         auto c = static_cast<std::size_t>(columna);
         std::size_t indice = *columnas_.De(columna);
-        // A workbook's texts and numbers may show the same text and read otherwise ("1.234"):
-        // its cells are not taken from the row before.
-        const bool de_libro = !registro_.celdas_libro.empty();
         Valor_Guardado& guardado = memoria_.leidos[c];
-        if (!de_libro && guardado.Es(texto)) {
+        if (guardado.Es(texto)) {
             memoria_.valores[indice] = guardado.valor;
             return guardado.valor;
         }
@@ -202,7 +201,7 @@ class Lector_Fila {
         if (!valor) valor = Lee_Numero(columna, texto, indice);
         if (!valor) return std::nullopt;
         memoria_.valores[indice] = valor;
-        if (!de_libro) guardado.Guarda(texto, *valor);
+        guardado.Guarda(texto, *valor);
         return valor;
     }
 
@@ -1215,6 +1214,9 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
                   const Forma_Numeros& forma, Memoria_Filas& memoria, Fila_Salida& fila) {
     memoria.valores.assign(registro.campos.size(), std::nullopt);
     memoria.mg_texto.clear();
+    // A workbook's texts and numbers may show the same text and read otherwise ("1.234"): its
+    // rows take no number from the row before.
+    if (!registro.celdas_libro.empty()) memoria.leidos.fill({});
     Errores errores;
     Resultado_Fila resultado;
     if (Revisa_Forma(columnas, registro, errores)) {

@@ -486,6 +486,25 @@ class Prueba_Hoja : public QObject {
         const Corrida sin_coma = Ejecuta(QStringList{con_texto} + dat);
         QCOMPARE(sin_coma.estado, 1);
         QVERIFY2(sin_coma.salida.contains("velocidad «12,5»"), sin_coma.salida.constData());
+        // A number cell of 1.234 m, then the text «1.234» in the row below: the same text, read
+        // anew as a text, so it names both readings.
+        const auto diametro = [](const std::string& celda) {
+            return Fila_Ods(Texto_Ods("Caldera") + Texto_Ods("ppm") + Numero_Ods("100") +
+                            Texto_Ods("SO2") + Numero_Ods("10") + celda + Numero_Ods("8760"));
+        };
+        const QString mismo_texto = carpeta.filePath(QStringLiteral("mismo_texto.ods"));
+        QVERIFY(Escribe(mismo_texto, Ods("<table:table>" +
+                                         Fila_Ods({"fuente", "ruta", "concentracion", "gas",
+                                                   "velocidad", "diametro", "horas"}) +
+                                         diametro(Numero_Ods("1.234")) +
+                                         diametro(Texto_Ods("1.234")) + "</table:table>")));
+        const Corrida dos_filas = Ejecuta(QStringList{mismo_texto} + dat);
+        QCOMPARE(dos_filas.estado, 1);
+        const QList<QByteArray> lineas = dos_filas.salida.trimmed().split('\n');
+        QCOMPARE(lineas.size(), 3);
+        QVERIFY2(lineas[1].trimmed().endsWith(";;"), lineas[1].constData());
+        QVERIFY2(lineas[2].contains("fila 3: diametro «1.234» puede ser 1234"),
+                 lineas[2].constData());
     }
 
     // A title line above the header, with a blank row between them: the header is found below
