@@ -13,19 +13,6 @@ constexpr std::array<char32_t, 32> Bloque_80 = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void Agrega_Utf8(std::string& salida, char32_t c) {
-    if (c < 0x80) {
-        salida += static_cast<char>(c);
-    } else if (c < 0x800) {
-        salida += static_cast<char>(0xC0 | (c >> 6));
-        salida += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        salida += static_cast<char>(0xE0 | (c >> 12));
-        salida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        salida += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 char Byte_De(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (std::size_t i = 0; i < Bloque_80.size(); ++i) {
@@ -44,7 +31,7 @@ std::string De_1252(std::string_view bytes) {
         if (byte < 0x80) {
             salida += b;
         } else {
-            Agrega_Utf8(salida, byte < 0xA0 ? Bloque_80[byte - 0x80] : char32_t{byte});
+            Pon_Utf8(salida, byte < 0xA0 ? Bloque_80[byte - 0x80] : char32_t{byte});
         }
     }
     return salida;
@@ -53,41 +40,58 @@ std::string De_1252(std::string_view bytes) {
 std::string A_1252(std::string_view utf8) {
     std::string salida;
     salida.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        auto primero = static_cast<unsigned char>(utf8[i]);
-        if (primero < 0x80) {
-            salida += static_cast<char>(primero);
-            ++i;
-            continue;
-        }
-        std::size_t largo = 0;
-        char32_t c = 0;
-        if (primero >= 0xC2 && primero <= 0xDF) {
-            largo = 2;
-            c = primero & 0x1F;
-        } else if (primero >= 0xE0 && primero <= 0xEF) {
-            largo = 3;
-            c = primero & 0x0F;
-        } else if (primero >= 0xF0 && primero <= 0xF4) {
-            largo = 4;
-            c = primero & 0x07;
-        } else {
-            salida += '?';
-            ++i;
-            continue;
-        }
-        std::size_t j = 1;
-        for (; j < largo && i + j < utf8.size(); ++j) {
-            auto siguiente = static_cast<unsigned char>(utf8[i + j]);
-            if ((siguiente & 0xC0) != 0x80) break;
-            c = (c << 6) | (siguiente & 0x3F);
-        }
-        // An incomplete or overlong sequence, a surrogate or a number beyond Unicode is one "?".
-        bool valido = j == largo && !(largo == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) &&
-                      !(largo == 4 && (c < 0x10000 || c > 0x10FFFF));
-        salida += valido ? Byte_De(c) : '?';
-        i += j;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Secuencia_Utf8 secuencia = Lee_Utf8(utf8, i);
+        salida += secuencia.valida ? Byte_De(secuencia.punto) : '?';
+        i += secuencia.largo;
     }
     return salida;
+}
+
+void Pon_Utf8(std::string& destino, char32_t punto) {
+    if (punto < 0x80) {
+        destino += static_cast<char>(punto);
+    } else if (punto < 0x800) {
+        destino += static_cast<char>(0xC0 | (punto >> 6));
+        destino += static_cast<char>(0x80 | (punto & 0x3F));
+    } else if (punto < 0x10000) {
+        destino += static_cast<char>(0xE0 | (punto >> 12));
+        destino += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
+        destino += static_cast<char>(0x80 | (punto & 0x3F));
+    } else {
+        destino += static_cast<char>(0xF0 | (punto >> 18));
+        destino += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
+        destino += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
+        destino += static_cast<char>(0x80 | (punto & 0x3F));
+    }
+}
+
+Secuencia_Utf8 Lee_Utf8(std::string_view texto, std::size_t i) {
+    const auto primero = static_cast<unsigned char>(texto[i]);
+    if (primero < 0x80) return {primero, 1, true, false};
+    std::size_t largo = 0;
+    char32_t punto = 0;
+    if (primero >= 0xC2 && primero <= 0xDF) {
+        largo = 2;
+        punto = primero & 0x1F;
+    } else if (primero >= 0xE0 && primero <= 0xEF) {
+        largo = 3;
+        punto = primero & 0x0F;
+    } else if (primero >= 0xF0 && primero <= 0xF4) {
+        largo = 4;
+        punto = primero & 0x07;
+    } else {
+        return {};
+    }
+    std::size_t j = 1;
+    for (; j < largo && i + j < texto.size(); ++j) {
+        const auto siguiente = static_cast<unsigned char>(texto[i + j]);
+        if ((siguiente & 0xC0) != 0x80) break;
+        punto = (punto << 6) | (siguiente & 0x3F);
+    }
+    const bool cortado = j < largo && i + j == texto.size();
+    const bool valida = j == largo &&
+                        !(largo == 3 && (punto < 0x800 || (punto >= 0xD800 && punto <= 0xDFFF))) &&
+                        !(largo == 4 && (punto < 0x10000 || punto > 0x10FFFF));
+    return {punto, j, valida, cortado};
 }
