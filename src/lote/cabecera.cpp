@@ -44,4 +44,17 @@ Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros,
     throw Error_Entrada("falta la cabecera");
 }
 
+void Revisa_Cabecera_Baja(const Registro& registro, const Opciones_Calculo& opciones) {
+    if (registro.fila <= Filas_Hasta_Cabecera || No_Blancos(registro) == 0) return;
+    std::vector<std::string> nombres(registro.campos.begin(), registro.campos.end());
+    try {
+        Columnas::De_Cabecera(nombres, opciones);
+    } catch (const Error_Entrada&) {
+        return;
+    }
+    throw Error_Cabecera_Fuera("la cabecera está en la fila " + std::to_string(registro.fila) +
+                               ", y se busca solo en las " + std::to_string(Filas_Hasta_Cabecera) +
+                               " primeras filas: quite filas de encima de ella");
+}
+
 }  // namespace lote

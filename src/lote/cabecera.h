@@ -15,6 +15,16 @@ namespace lote {
 
 // The header is looked for in the rows numbered up to this.
 inline constexpr std::size_t Filas_Hasta_Cabecera = 20;
+// Below them a header is still told up to this row, only to say that it is too low.
+inline constexpr std::size_t Filas_Hasta_Cabecera_Baja = 1000;
+
+// The header is where it is not looked for: below the first Filas_Hasta_Cabecera rows, or in a
+// row that the first block of a CSV cuts short. What it says (the row, what to do) is more to
+// the point than what the rows above say of themselves, so it is kept over their errors.
+class Error_Cabecera_Fuera : public Error_Entrada {
+  public:
+    using Error_Entrada::Error_Entrada;
+};
 
 struct Cabecera_Hallada {
     std::size_t indice = 0;  // the header's position among the records given
@@ -30,5 +40,9 @@ struct Cabecera_Hallada {
 // The options are the run's, as Columnas::De_Cabecera takes them.
 Cabecera_Hallada Busca_Cabecera(std::span<const Registro> primeros,
                                 const Opciones_Calculo& opciones = {});
+
+// For a record of a row past Filas_Hasta_Cabecera, when none above it is the header: throws
+// Error_Cabecera_Fuera, naming its row and the limit, when its fields hold the needed columns.
+void Revisa_Cabecera_Baja(const Registro&, const Opciones_Calculo& opciones = {});
 
 }  // namespace lote

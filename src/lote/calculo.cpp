@@ -93,6 +93,23 @@ std::string Nombres_De_Referencias() {
     return Lista(nombres);
 }
 
+// The columns in %, for the message of a "%" elsewhere: "humedad, o2_medido, … y o2_aire".
+const std::string& Columnas_En_Por_Ciento() {
+    static const std::string lista = [] {
+        std::vector<std::string_view> nombres;
+        for (const Columna_Leida& fila : Tabla_Columnas) {
+            if (fila.magnitud == Magnitud::Porcentaje) nombres.push_back(fila.nombre);
+        }
+        std::string texto;
+        for (std::size_t i = 0; i < nombres.size(); ++i) {
+            if (i > 0) texto += i + 1 == nombres.size() ? " y " : ", ";
+            texto += nombres[i];
+        }
+        return texto;
+    }();
+    return lista;
+}
+
 // The errors of one row, gathered so that the user sees them all at once; the warnings too.
 class Errores {
   public:
@@ -164,8 +181,10 @@ class Lector_Fila {
     }
 
     // The value of a number column; nothing when it is empty (an error when it is needed) or
-    // not a number (always an error).
-    std::optional<double> Numero(Columna columna, bool obligatorio) {
+    // not a number (always an error). Inlined into its callers, as the compiler may not choose
+    // to: it is the row path's call for every number cell, and a call of its own made a row
+    // about 1 % longer (callgrind).
+    [[gnu::always_inline]] std::optional<double> Numero(Columna columna, bool obligatorio) {
         std::string_view texto = Celda(columna);
         if (texto.empty()) {
             if (obligatorio) errores_.Agrega("falta " + std::string(Nombre_Columna(columna)));
@@ -179,7 +198,7 @@ class Lector_Fila {
             return guardado.valor;
         }
         std::optional<double> valor = Valor_Sencillo(texto, forma_.decimal_entrada);
-        if (!valor) valor = Lee_Numero(columna, texto);
+        if (!valor) valor = Lee_Numero(columna, texto, indice);
         if (!valor) return std::nullopt;
         memoria_.valores[indice] = valor;
         guardado.Guarda(texto, *valor);
@@ -217,15 +236,30 @@ class Lector_Fila {
     }
 
   private:
-    // A cell of any form: its value, or nothing and what is wrong with it.
-    std::optional<double> Lee_Numero(Columna columna, std::string_view texto) {
+    // The value of a number cell's text, or nothing and the error: a number in the input's
+    // decimal mark (a workbook's text cell as a CSV's of unknown mark), and in a column of
+    // percentages a "%" after it ("14 %").
+    std::optional<double> Lee_Numero(Columna columna, std::string_view texto, std::size_t indice) {
         const std::string_view nombre = Nombre_Columna(columna);
-        auto numero = Analiza_Numero(texto);
+        std::string_view cifras = texto;
+        if (cifras.back() == '%') {
+            if (Fila_De(columna).magnitud != Magnitud::Porcentaje) {
+                errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) +
+                                " lleva «%», que solo admiten " + Columnas_En_Por_Ciento());
+                return std::nullopt;
+            }
+            cifras = Recorta_Cabecera(cifras.substr(0, cifras.size() - 1));
+        }
+        auto numero = Analiza_Numero(cifras);
         if (!numero) {
             errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + " no es un número");
             return std::nullopt;
         }
-        if (auto otra = Con_Decimal(*numero, forma_.decimal_entrada, forma_.decimal_dudoso)) {
+        const auto& celdas = registro_.celdas_libro;
+        const bool dudoso =
+            forma_.decimal_dudoso || (forma_.textos_dudosos && indice < celdas.size() &&
+                                      celdas[indice] == Celda_Libro::Texto);
+        if (auto otra = Con_Decimal(*numero, forma_.decimal_entrada, dudoso)) {
             errores_.Agrega(std::string(nombre) + " " + Entre_Comillas(texto) + *otra);
             return std::nullopt;
         }
@@ -276,20 +310,33 @@ std::optional<double> Numero_Dat(const std::string& texto) {
     }
 }
 
-// The name and the unit of a header: a unit in brackets, or after a last "en" when what
-// follows is a unit of the table ("Temperatura en °C").
+// The column a reduced header name is, by its name or a synonym.
+std::optional<Columna> Columna_De_Nombre(std::string_view nombre);
+
+// The name and the unit of a header: a unit in brackets, or after a last "en", a comma or a
+// slash when what follows is a unit of the table ("Temperatura en °C", "Temperatura, °C",
+// "Temperatura/°C"); a name that is a column's as it stands ("Horas/año") keeps its slash.
 Nombre_Cabecera Separa_Cabecera(std::string_view texto) {
     Nombre_Cabecera cabecera = Normaliza_Cabecera(texto);
-    if (cabecera.con_unidad) return cabecera;
-    const std::size_t en = cabecera.nombre.rfind("_en_");
-    if (en == std::string::npos) return cabecera;
-    const std::string unidad = Clave_Unidad(std::string_view(cabecera.nombre).substr(en + 4));
-    for (const Unidad& fila : Unidades) {
-        if (Unidad_De_Clave(unidad, fila.magnitud)) {
+    if (cabecera.con_unidad || Columna_De_Nombre(cabecera.nombre)) return cabecera;
+    struct Corte {
+        std::string_view marca;
+        bool ultimo;
+    };
+    for (const Corte corte : {Corte{"_en_", true}, Corte{",", false}, Corte{"/", false}}) {
+        const std::size_t en =
+            corte.ultimo ? cabecera.nombre.rfind(corte.marca) : cabecera.nombre.find(corte.marca);
+        if (en == std::string::npos) continue;
+        const std::string unidad =
+            Clave_Unidad(std::string_view(cabecera.nombre).substr(en + corte.marca.size()));
+        for (const Unidad& fila : Unidades) {
+            if (!Unidad_De_Clave(unidad, fila.magnitud)) continue;
             cabecera.unidad = unidad;
             cabecera.con_unidad = true;
             cabecera.nombre.resize(en);
-            break;
+            while (!cabecera.nombre.empty() && cabecera.nombre.back() == '_')
+                cabecera.nombre.pop_back();
+            return cabecera;
         }
     }
     return cabecera;
@@ -319,10 +366,15 @@ std::string_view Primera_Palabra(std::string_view nombre) {
     return nombre.substr(0, nombre.find('_'));
 }
 
-// True when the name is the word or begins with it as a word of its own.
+// True when the name is the word or begins with it as a word of its own: what follows it is
+// not a letter or a digit ("temperatura_ambiente", "temp,_c", "t(k)").
 bool Empieza_Por(std::string_view nombre, std::string_view palabra) {
-    return !palabra.empty() && nombre.substr(0, palabra.size()) == palabra &&
-           (nombre.size() == palabra.size() || nombre[palabra.size()] == '_');
+    if (palabra.empty() || nombre.substr(0, palabra.size()) != palabra) return false;
+    if (nombre.size() == palabra.size()) return true;
+    const auto sigue = static_cast<unsigned char>(nombre[palabra.size()]);
+    const bool letra_o_cifra =
+        (sigue >= 'a' && sigue <= 'z') || (sigue >= '0' && sigue <= '9') || sigue >= 0x80;
+    return !letra_o_cifra;
 }
 
 // For a header that is not read: the columns of numbers it looks like (its reduced name begins
@@ -384,6 +436,22 @@ std::string Aviso_De_Columnas(const std::vector<std::string_view>& nombres) {
         aviso += " y " + std::to_string(nombres.size() - Nombrados) + " más";
     }
     return aviso;
+}
+
+// The result columns of an earlier run that the input brings, as one line: they are left out
+// of the output, which computes them afresh.
+std::string Aviso_De_Anteriores(const std::vector<std::string_view>& nombres) {
+    std::string lista;
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        if (i > 0) lista += i + 1 == nombres.size() ? " y " : ", ";
+        lista += Entre_Comillas(nombres[i]);
+    }
+    if (nombres.size() == 1) {
+        return "la columna " + lista +
+               " es un resultado del programa: no se copia de la entrada, se calcula de nuevo";
+    }
+    return "las columnas " + lista +
+           " son resultados del programa: no se copian de la entrada, se calculan de nuevo";
 }
 
 // A number as the help and the spreadsheet headers write it, in a decimal mark.
@@ -466,8 +534,9 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         ignoradas.push_back(Clave_Nombre(nombre));
     std::vector<bool> ignorada_usada(ignoradas.size(), false);
     std::vector<std::string_view> no_leidas;
+    std::vector<std::string_view> anteriores;  // result columns of an earlier run
     for (std::size_t i = 0; i < cabecera.size(); ++i) {
-        const std::string_view texto = Recorta(cabecera[i]);
+        const std::string_view texto = Recorta_Cabecera(cabecera[i]);
         Columna columna = Columna::Ninguna;
         bool con_unidad = false;
         bool ignorada = false;
@@ -504,6 +573,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
                                                : ", " + Entre_Comillas(resultado->unidad)));
             }
             columna = Columna::Resultado_Anterior;
+            anteriores.push_back(texto);
         } else if (std::string parecidas = Parecidas(nombre.nombre); !parecidas.empty()) {
             throw Error_Entrada("la columna " + Entre_Comillas(texto) +
                                 " no se lee y parece de datos; se leen: " + parecidas +
@@ -541,6 +611,7 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         columnas.resultados.push_back(fila.resultado);
     }
     if (!no_leidas.empty()) columnas.avisos.push_back(Aviso_De_Columnas(no_leidas));
+    if (!anteriores.empty()) columnas.avisos.push_back(Aviso_De_Anteriores(anteriores));
     for (std::size_t k = 0; k < ignoradas.size(); ++k) {
         if (!ignorada_usada[k]) {
             columnas.avisos.push_back("--ignorar-columna " + Entre_Comillas(opciones.ignoradas[k]) +
@@ -703,8 +774,22 @@ bool Revisa_Forma(const Columnas& columnas, const Registro& registro, Errores& e
     }
     if (registro.campo_no_utf8) {
         errores.Agrega("el campo " + std::to_string(*registro.campo_no_utf8 + 1) +
-                       " no es texto UTF-8 válido");
+                       " no es texto UTF-8 válido (si el archivo es de Windows, dé "
+                       "--codificacion windows-1252)");
     }
+    // A workbook's formula whose value was not saved: an empty cell would let an optional
+    // column take the «dat»'s value.
+    bool sin_valor = false;
+    for (std::size_t i = 0; i < registro.celdas_libro.size() && i < columnas.campos; ++i) {
+        if (registro.celdas_libro[i] != Celda_Libro::Formula_Sin_Valor) continue;
+        const Columna columna = columnas.de_campo[i];
+        if (static_cast<std::size_t>(columna) >= Columnas_Leidas) continue;
+        errores.Agrega(std::string(Nombre_Columna(columna)) +
+                       " es una fórmula sin su valor guardado: abra el libro en Excel o "
+                       "LibreOffice y guárdelo, para que se guarden sus valores");
+        sin_valor = true;
+    }
+    if (sin_valor) return false;
     bool extra = false;
     for (std::size_t i = columnas.campos; i < registro.campos.size(); ++i) {
         if (!Recorta(registro.campos[i]).empty()) extra = true;
@@ -1129,6 +1214,9 @@ void Calcula_Fila(const Columnas& columnas, const Registro& registro, const Valo
                   const Forma_Numeros& forma, Memoria_Filas& memoria, Fila_Salida& fila) {
     memoria.valores.assign(registro.campos.size(), std::nullopt);
     memoria.mg_texto.clear();
+    // A workbook's texts and numbers may show the same text and read otherwise ("1.234"): its
+    // rows take no number from the row before.
+    if (!registro.celdas_libro.empty()) memoria.leidos.fill({});
     Errores errores;
     Resultado_Fila resultado;
     if (Revisa_Forma(columnas, registro, errores)) {

@@ -148,6 +148,9 @@ struct Forma_Numeros {
     // The input does not show its decimal mark (decimal_entrada is a guess): a number that
     // reads with either mark ("1.500") is an error of its row, never a choice.
     bool decimal_dudoso = false;
+    // The same for a workbook's text cells alone (its number cells are exact): a number typed
+    // as text ("8.760") that reads with either mark is an error of its row.
+    bool textos_dudosos = false;
     char decimal_salida = '.';
     bool con_numeros = false;  // fill Celda::numero (the spreadsheet wants numbers)
 };

@@ -24,44 +24,92 @@ struct Letra {
     std::string_view simple;
 };
 
-constexpr std::array<Letra, 40> Letras = {{
-    {"á", "a"}, {"à", "a"},     {"ä", "a"}, {"â", "a"}, {"é", "e"}, {"è", "e"}, {"ë", "e"},
-    {"ê", "e"}, {"í", "i"},     {"ì", "i"}, {"ï", "i"}, {"ó", "o"}, {"ò", "o"}, {"ö", "o"},
-    {"ô", "o"}, {"ú", "u"},     {"ù", "u"}, {"ü", "u"}, {"ñ", "n"}, {"Á", "a"}, {"É", "e"},
-    {"Í", "i"}, {"Ó", "o"},     {"Ú", "u"}, {"Ü", "u"}, {"Ñ", "n"}, {"°", ""},  {"º", ""},
-    {"³", "3"}, {Bom_Utf8, ""}, {"₀", "0"}, {"₁", "1"}, {"₂", "2"}, {"₃", "3"}, {"₄", "4"},
-    {"₅", "5"}, {"₆", "6"},     {"₇", "7"}, {"₈", "8"}, {"₉", "9"},
+constexpr std::array<Letra, 41> Letras = {{
+    {"á", "a"}, {"à", "a"}, {"ä", "a"},     {"â", "a"}, {"é", "e"}, {"è", "e"}, {"ë", "e"},
+    {"ê", "e"}, {"í", "i"}, {"ì", "i"},     {"ï", "i"}, {"ó", "o"}, {"ò", "o"}, {"ö", "o"},
+    {"ô", "o"}, {"ú", "u"}, {"ù", "u"},     {"ü", "u"}, {"ñ", "n"}, {"Á", "a"}, {"É", "e"},
+    {"Í", "i"}, {"Ó", "o"}, {"Ú", "u"},     {"Ü", "u"}, {"Ñ", "n"}, {"°", ""},  {"º", ""},
+    {"ª", ""},  {"³", "3"}, {Bom_Utf8, ""}, {"₀", "0"}, {"₁", "1"}, {"₂", "2"}, {"₃", "3"},
+    {"₄", "4"}, {"₅", "5"}, {"₆", "6"},     {"₇", "7"}, {"₈", "8"}, {"₉", "9"},
 }};
 
-// Lower case without accents; every run of blanks, hyphens and underscores becomes one "_",
-// none at the ends.
-std::string Simplifica(std::string_view texto) {
+// The superscript digits but "³" (of "m³"), which a header uses as a note's call
+// ("Temperatura¹"): dropped from header names.
+constexpr std::array<std::string_view, 9> Llamadas = {"¹", "²", "⁰", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+
+// The Unicode blanks and line breaks besides space and tab, as UTF-8: a spreadsheet's cell may
+// hold a line typed with Alt+Intro, or a non-breaking space where a space looks the same.
+constexpr std::array<std::string_view, 20> Blancos_Unicode = {
+    "\u00A0", "\u0085", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+    "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
+    "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\u180E",
+};
+
+// The bytes of the blank or line break at `i`, 0 when there is none there.
+std::size_t Largo_Blanco(std::string_view texto, std::size_t i) {
+    const char c = texto[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
+    if (static_cast<unsigned char>(c) < 0x80) return 0;
+    for (std::string_view blanco : Blancos_Unicode) {
+        if (texto.substr(i, blanco.size()) == blanco) return blanco.size();
+    }
+    return 0;
+}
+
+// Lower case without accents; every run of blanks (any of Unicode's, line breaks too),
+// hyphens and underscores becomes one "_", none at the ends. For a header (`cabecera`), a full
+// stop also separates ("Temp." is "temp"), a note's call is dropped, and blanks around a "/"
+// go ("Horas / año" is "horas/ano").
+std::string Simplifica(std::string_view texto, bool cabecera = false) {
     std::string simple;
     simple.reserve(texto.size());
     bool separa = false;
     for (std::size_t i = 0; i < texto.size();) {
         char c = texto[i];
-        if (c == ' ' || c == '\t' || c == '-' || c == '_') {
+        if (const std::size_t blanco = Largo_Blanco(texto, i); blanco > 0) {
             separa = true;
+            i += blanco;
+            continue;
+        }
+        if (c == '-' || c == '_' || (cabecera && c == '.')) {
+            separa = true;
+            ++i;
+            continue;
+        }
+        if (cabecera && c == '/') {
+            simple += '/';
+            separa = false;
             ++i;
             continue;
         }
         std::string_view trozo;
         std::size_t largo = 1;
         if (static_cast<unsigned char>(c) >= 0x80) {
-            for (const auto& letra : Letras) {
-                if (texto.substr(i, letra.utf8.size()) == letra.utf8) {
-                    trozo = letra.simple;
-                    largo = letra.utf8.size();
-                    break;
+            bool llamada = false;
+            if (cabecera) {
+                for (std::string_view marca : Llamadas) {
+                    if (texto.substr(i, marca.size()) == marca) {
+                        largo = marca.size();
+                        llamada = true;
+                        break;
+                    }
                 }
             }
-            if (largo == 1) trozo = texto.substr(i, 1);
+            if (!llamada) {
+                for (const auto& letra : Letras) {
+                    if (texto.substr(i, letra.utf8.size()) == letra.utf8) {
+                        trozo = letra.simple;
+                        largo = letra.utf8.size();
+                        break;
+                    }
+                }
+                if (largo == 1) trozo = texto.substr(i, 1);
+            }
         } else {
             trozo = texto.substr(i, 1);
         }
         if (!trozo.empty()) {
-            if (separa && !simple.empty()) simple += '_';
+            if (separa && !simple.empty() && !(cabecera && simple.back() == '/')) simple += '_';
             separa = false;
             for (char d : trozo)
                 simple += Minuscula(d);
@@ -300,9 +348,64 @@ const std::string& Con_Punto(const Numero_Celda& numero) {
     return numero.marca == ',' ? numero.con_coma : numero.con_punto;
 }
 
+std::string_view Recorta_Cabecera(std::string_view texto) {
+    std::size_t inicio = 0;
+    while (inicio < texto.size()) {
+        const std::size_t blanco = Largo_Blanco(texto, inicio);
+        if (blanco == 0) break;
+        inicio += blanco;
+    }
+    texto.remove_prefix(inicio);
+    // From the end: a blank's last byte is ASCII or a UTF-8 continuation byte, so the blank is
+    // looked for at each of the three places before the end where one may begin.
+    for (bool recortado = true; recortado && !texto.empty();) {
+        recortado = false;
+        for (std::size_t largo = 1; largo <= 3 && largo <= texto.size(); ++largo) {
+            if (Largo_Blanco(texto, texto.size() - largo) == largo) {
+                texto.remove_suffix(largo);
+                recortado = true;
+                break;
+            }
+        }
+    }
+    return texto;
+}
+
+namespace {
+
+// A header without its notes' calls: a bracketed number or asterisk ("Temperatura(1)",
+// "Presión [2]", "Caudal (*)") and asterisks at its end.
+std::string Sin_Llamadas(std::string_view texto) {
+    std::string limpio;
+    limpio.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c == '(' || c == '[') {
+            const char cierre = c == '(' ? ')' : ']';
+            const std::size_t fin = texto.find(cierre, i + 1);
+            if (fin != std::string_view::npos) {
+                const std::string_view dentro = Recorta(texto.substr(i + 1, fin - i - 1));
+                if (!dentro.empty() &&
+                    dentro.find_first_not_of("0123456789*") == std::string_view::npos) {
+                    i = fin;
+                    continue;
+                }
+            }
+        }
+        limpio += c;
+    }
+    std::string_view resto = Recorta_Cabecera(limpio);
+    while (!resto.empty() && resto.back() == '*')
+        resto = Recorta_Cabecera(resto.substr(0, resto.size() - 1));
+    return std::string(resto);
+}
+
+}  // namespace
+
 Nombre_Cabecera Normaliza_Cabecera(std::string_view utf8) {
     Nombre_Cabecera cabecera;
-    std::string_view texto = Recorta(utf8);
+    const std::string limpio = Sin_Llamadas(Recorta_Cabecera(utf8));
+    std::string_view texto = limpio;
     const char cierre = texto.empty() ? '\0' : texto.back();
     std::size_t abre = cierre == ']' ? texto.rfind('[') : texto.rfind('(');
     if ((cierre == ')' || cierre == ']') && abre != std::string_view::npos) {
@@ -313,7 +416,7 @@ Nombre_Cabecera Normaliza_Cabecera(std::string_view utf8) {
         }
         texto = texto.substr(0, abre);
     }
-    cabecera.nombre = Simplifica(texto);
+    cabecera.nombre = Simplifica(texto, true);
     return cabecera;
 }
 

@@ -65,6 +65,10 @@ constexpr std::string_view Recorta(std::string_view texto) {
     return texto.substr(inicio, fin - inicio);
 }
 
+// A header's text without the blanks at its ends: any of Unicode's blanks and line breaks, not
+// only the space and the tab that Recorta takes off a cell.
+std::string_view Recorta_Cabecera(std::string_view texto);
+
 // The letter in lower case when it is an ASCII capital; any other byte as it is.
 constexpr char Minuscula(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -74,8 +78,10 @@ constexpr char Minuscula(char c) {
 std::string Minusculas(std::string_view texto);
 
 // A header as a spreadsheet user writes it, reduced to compare: lower case, no accents, "°"
-// dropped, "³" as "3" and "₂" as "2", blanks and hyphens as "_", and a unit in round or square
-// brackets at the end apart: "Diámetro (m)" gives the name "diametro" and the unit "m".
+// and "ª" dropped, "³" as "3" and "₂" as "2", blanks (any of Unicode's, line breaks too),
+// hyphens and full stops as "_", notes' calls ("¹", "(1)", "*") dropped, and a unit in round
+// or square brackets at the end apart: "Diámetro (m)" gives the name "diametro" and the unit
+// "m"; "Temp.\n(°C)" the name "temp" and the unit "c".
 struct Nombre_Cabecera {
     std::string nombre;
     std::string unidad;

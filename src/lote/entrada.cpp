@@ -148,6 +148,15 @@ std::optional<std::string> Fallo_De_Lectura(const Registro& registro) {
     if (registro.fila_larga) {
         return "la fila pasa de " + std::to_string(Limite_Registro >> 20) + " MB";
     }
+    if (registro.texto_tras_comilla) {
+        return "el campo " + std::to_string(*registro.texto_tras_comilla + 1) +
+               " tiene texto después de la comilla que lo cierra (dentro de un campo entre "
+               "comillas, una comilla se escribe doble)";
+    }
+    if (registro.campo_con_nul) {
+        return "el campo " + std::to_string(*registro.campo_con_nul + 1) +
+               " tiene un carácter nulo (NUL), que no es texto";
+    }
     return std::nullopt;
 }
 
@@ -181,6 +190,7 @@ struct Lector_Csv::Comillas {
     std::size_t apertura = 0;  // the opening quote in the buffer
     std::size_t lineas = 0;    // line ends of the record before it
     std::size_t salto = 0;     // just after the first line end after it; 0 when there is none
+    bool texto_tras = false;   // text came after its closing quote
 };
 
 namespace {
@@ -277,8 +287,9 @@ bool Lector_Csv::Campo_Entre_Comillas(std::size_t& p, Tramo& tramo, Comillas& co
             return true;
         }
         // After a quote inside the field: a second quote is one quote of the text; the
-        // separator or a line end, after blanks, ends the field; anything else keeps the quote
-        // (and the blanks) as characters of the text.
+        // separator or a line end, after blanks, ends the field; anything else is text after
+        // the closing quote, which the field keeps (the quote too) up to the separator or the
+        // line end, and which is an error of its row.
         std::size_t r = comilla + 1;
         std::size_t espacios = 0;
         for (;;) {
@@ -310,9 +321,22 @@ bool Lector_Csv::Campo_Entre_Comillas(std::size_t& p, Tramo& tramo, Comillas& co
                 continue;
             }
             if (c == separador_ || Es_Fin_De_Linea(c)) break;
-            q = r;
-            comilla = fin_;
-            break;
+            std::size_t fin = r;
+            while (fin < fin_ && b[fin] != separador_ && !Es_Fin_De_Linea(b[fin]))
+                ++fin;
+            if (fin == fin_ && !final_) return false;
+            std::size_t corte = fin;
+            while (corte > r && Es_Blanco_De(b[corte - 1], separador_))
+                --corte;
+            if (copiando) {
+                copias_.append(b + tramo_inicio, corte - tramo_inicio);
+                tramo = {copia_inicio, copias_.size() - copia_inicio, true};
+            } else {
+                tramo = {texto, corte - texto, false};
+            }
+            comillas.texto_tras = true;
+            p = fin;
+            return true;
         }
         if (r == fin_ || b[r] == separador_ || Es_Fin_De_Linea(b[r])) {
             if (copiando) {
@@ -344,6 +368,8 @@ Lector_Csv::Paso Lector_Csv::Analiza() {
     registro_.campo_largo.reset();
     registro_.fila_larga = false;
     registro_.comilla_abierta.reset();
+    registro_.texto_tras_comilla.reset();
+    registro_.campo_con_nul.reset();
     bool empezada = false;  // a field of the row has begun (a separator or a character)
     for (;;) {
         while (p < fin_ && Es_Blanco_De(b[p], separador_))
@@ -369,6 +395,9 @@ Lector_Csv::Paso Lector_Csv::Analiza() {
             if (comillas.abierta) {
                 Corta_En_Comilla(comillas);
                 return Paso::Registro;
+            }
+            if (comillas.texto_tras && !registro_.texto_tras_comilla) {
+                registro_.texto_tras_comilla = tramos_.size();
             }
         } else {
             const std::size_t inicio = p;
@@ -406,6 +435,12 @@ bool Lector_Csv::Entrega(std::size_t fin) {
     campos.resize(tramos_.size());
     bool blancos = true;
     const bool ascii = Es_Ascii(std::string_view(b + inicio, fin - inicio));
+    if (!ascii && indecisa_) {
+        indecisa_ = false;
+        if (!Es_Utf8(std::string_view(b + inicio, fin - inicio))) {
+            codificacion_ = Codificacion::Windows_1252;
+        }
+    }
     // A row of ASCII, the usual one, has its fields as the tramos give them; another has its
     // fields in Windows-1252 (or not UTF-8) made UTF-8 first, copied after the others.
     if (!ascii) {
@@ -431,6 +466,12 @@ bool Lector_Csv::Entrega(std::size_t fin) {
         campos[i] = std::string_view(tramo.copia ? copias_.data() + tramo.inicio : b + tramo.inicio,
                                      tramo.largo);
         if (blancos && !Recorta(campos[i]).empty()) blancos = false;
+    }
+    // A NUL byte is no character of a text: the row is an error, never copied out.
+    if (std::memchr(b + inicio, '\0', fin - inicio)) {
+        for (std::size_t i = 0; i < campos.size() && !registro_.campo_con_nul; ++i) {
+            if (campos[i].find('\0') != std::string_view::npos) registro_.campo_con_nul = i;
+        }
     }
     if (!registro_.campo_largo && fin - inicio > Limite_Registro) registro_.fila_larga = true;
     if (registro_.campo_largo || registro_.fila_larga) {
@@ -539,8 +580,9 @@ void Lector_Csv::Salta_Registro() {
             } else if (Es_Blanco_De(c, separador_)) {
                 ++espacios;
             } else {
-                estado = Estado::En_Comillas;
-                cr = false;
+                // Text after the closing quote: up to the separator or the line end.
+                estado = Estado::Sin_Comillas;
+                largo += espacios + 2;
             }
             ++inicio_;
         } else {
@@ -559,6 +601,8 @@ void Lector_Csv::Salta_Registro() {
     registro_.campos.clear();
     registro_.campo_no_utf8.reset();
     registro_.comilla_abierta.reset();
+    registro_.texto_tras_comilla.reset();
+    registro_.campo_con_nul.reset();
     registro_.campo_largo = largo_excedido;
     registro_.fila_larga = !largo_excedido;
     registro_.fila = ++filas_;

@@ -74,6 +74,13 @@ inline constexpr std::size_t Limite_Campo = std::size_t{1} << 20;
 // A row (all its fields) at most this many; this bounds the reader's buffer.
 inline constexpr std::size_t Limite_Registro = std::size_t{2} << 20;
 
+// What a workbook's cell was, for the reading of its text.
+enum class Celda_Libro : unsigned char {
+    Texto,   // a text: a number in it has no known decimal mark, as a CSV's cell
+    Numero,  // a number (a percentage as "14 %"): its text is exact, in the reader's mark
+    Formula_Sin_Valor,  // a formula saved without its value: its text is empty, and wrong
+};
+
 // One record of the input. The views are valid until the reader gives the next record.
 struct Registro {
     std::vector<std::string_view> campos;  // UTF-8
@@ -87,6 +94,11 @@ struct Registro {
     // The line of the file (as a text editor numbers it) where a quote opened that the input
     // never closes: the record ends at the end of that line, and the reading goes on after it.
     std::optional<std::size_t> comilla_abierta;
+    // The first field with text after its closing quote ("ppm"x), and the first with a NUL byte.
+    std::optional<std::size_t> texto_tras_comilla;
+    std::optional<std::size_t> campo_con_nul;
+    // A workbook's record: what each field's cell was. Empty for a CSV's.
+    std::vector<Celda_Libro> celdas_libro;
 };
 
 // What the reader found wrong with the record (a field too long, a quote never closed), as
@@ -115,8 +127,9 @@ class Registro_Copia {
 // Records out of a stream of bytes. Blank lines, and rows whose fields are all blank, are left
 // out but counted, so that a row's number is the one the spreadsheet shows. A quoted field may
 // hold the separator, quotes (doubled) and line ends; blanks around an unquoted field are not
-// part of it; a quote inside an unquoted field, or after a closing quote before the separator,
-// is a character of the field.
+// part of it; a quote inside an unquoted field is a character of the field; text after a
+// closing quote ("ppm"x) is kept in the field, the quote too, up to the separator, and is an
+// error of its row (Registro::texto_tras_comilla).
 class Lector_Csv {
   public:
     // Reads the whole input, which stays where it is and must outlive the reader.
@@ -136,6 +149,10 @@ class Lector_Csv {
 
     // Bytes of the input taken by the records so far.
     std::uintmax_t Leidos() const { return leidos_ + inicio_; }
+
+    // The input read so far is ASCII and its encoding was not given: the first record with
+    // other bytes decides it, UTF-8 when they are UTF-8, else Windows-1252.
+    void Sin_Decidir() { indecisa_ = true; }
 
   private:
     enum class Paso { Registro, Vacia, Falta };
@@ -158,6 +175,7 @@ class Lector_Csv {
     char separador_;
     std::array<bool, 256> corta_{};  // the bytes that end an unquoted field
     Codificacion codificacion_;
+    bool indecisa_ = false;
     Lee_Bytes resto_;
     std::size_t inicio_ = 0;
     std::size_t fin_ = 0;

@@ -274,10 +274,12 @@ void Filas::Empieza(std::uintmax_t numero) {
     numero_ = numero;
     usados_ = 0;
     bytes_ = 0;
+    registro_.campo_con_nul.reset();
 }
 
-void Filas::Celda(std::uintmax_t columna, std::string_view texto, std::uintmax_t veces) {
-    if (veces == 0 || Recorta(texto).empty()) return;
+void Filas::Celda(std::uintmax_t columna, std::string_view texto, std::uintmax_t veces,
+                  Celda_Libro tipo) {
+    if (veces == 0 || (Recorta(texto).empty() && tipo != Celda_Libro::Formula_Sin_Valor)) return;
     const Limites_Libro& limites = archivo_.Opciones().limites;
     if (columna >= limites.columnas || veces > limites.columnas - columna) {
         archivo_.Falla("la fila " + std::to_string(numero_) +
@@ -295,11 +297,22 @@ void Filas::Celda(std::uintmax_t columna, std::string_view texto, std::uintmax_t
     const auto inicio = static_cast<std::size_t>(columna);
     const auto fin = static_cast<std::size_t>(columna + veces);
     auto& campos = textos_;
-    if (campos.size() < fin) campos.resize(fin);
-    for (std::size_t i = usados_; i < inicio; ++i)
+    if (campos.size() < fin) {
+        campos.resize(fin);
+        tipos_.resize(fin);
+    }
+    for (std::size_t i = usados_; i < inicio; ++i) {
         campos[i].clear();
-    for (std::size_t i = inicio; i < fin; ++i)
+        tipos_[i] = Celda_Libro::Texto;
+    }
+    for (std::size_t i = inicio; i < fin; ++i) {
         campos[i].assign(texto);
+        tipos_[i] = tipo;
+        // Text that an "_x0000_" escape gave: a NUL is no character of a field.
+        if (!registro_.campo_con_nul && texto.find('\0') != std::string_view::npos) {
+            registro_.campo_con_nul = i;
+        }
+    }
     usados_ = std::max(usados_, fin);
 }
 
@@ -316,10 +329,17 @@ bool Filas::Termina(std::uintmax_t veces) {
     // As wide as the widest row so far, as a CSV saved from the sheet is: the header's cells
     // are the fields of every row below it, also when a row's last cells are blank.
     ancho_ = std::max(ancho_, usados_);
-    if (textos_.size() < ancho_) textos_.resize(ancho_);
-    for (std::size_t i = usados_; i < ancho_; ++i)
+    if (textos_.size() < ancho_) {
+        textos_.resize(ancho_);
+        tipos_.resize(ancho_);
+    }
+    for (std::size_t i = usados_; i < ancho_; ++i) {
         textos_[i].clear();
+        tipos_[i] = Celda_Libro::Texto;
+    }
     registro_.campos.assign(textos_.begin(), textos_.begin() + static_cast<std::ptrdiff_t>(ancho_));
+    registro_.celdas_libro.assign(tipos_.begin(),
+                                  tipos_.begin() + static_cast<std::ptrdiff_t>(ancho_));
     for (std::uintmax_t k = 0; k < veces; ++k) {
         registro_.fila = static_cast<std::size_t>(numero_ + k);
         receptor_(registro_);
@@ -408,6 +428,21 @@ void Texto_Numero_Libro(std::string_view valor, char decimal, std::string& texto
     const int absoluto = exponente < 0 ? -exponente : exponente;
     if (absoluto < 10) texto += '0';
     texto += std::to_string(absoluto);
+}
+
+void Texto_Porcentaje_Libro(std::string_view valor, char decimal, std::string& texto) {
+    Texto_Numero_Libro(valor, '.', texto);
+    double numero = 0;
+    const auto leido = std::from_chars(texto.data(), texto.data() + texto.size(), numero);
+    if (leido.ec != std::errc() || leido.ptr != texto.data() + texto.size()) return;
+    // The product rounds off in its last digits (0.14 × 100 is 14.000000000000002): the sheet
+    // shows 15 significant ones at most.
+    std::array<char, 40> cifras{};
+    const int largo = std::snprintf(cifras.data(), cifras.size(), "%.15g", numero * 100);
+    if (largo <= 0 || static_cast<std::size_t>(largo) >= cifras.size()) return;
+    Texto_Numero_Libro(std::string_view(cifras.data(), static_cast<std::size_t>(largo)), decimal,
+                       texto);
+    texto += " %";
 }
 
 }  // namespace hoja

@@ -125,8 +125,10 @@ class Filas {
 
     // A row begins; `numero` counts from 1.
     void Empieza(std::uintmax_t numero);
-    // The cell at `columna` (from 0), repeated to its right `veces` times.
-    void Celda(std::uintmax_t columna, std::string_view texto, std::uintmax_t veces = 1);
+    // The cell at `columna` (from 0), repeated to its right `veces` times. A blank one makes no
+    // field, unless it is a formula without its value.
+    void Celda(std::uintmax_t columna, std::string_view texto, std::uintmax_t veces = 1,
+               Celda_Libro tipo = Celda_Libro::Texto);
     // The row ends, repeated below `veces` times. False when the cancel flag is set.
     bool Termina(std::uintmax_t veces = 1);
 
@@ -137,6 +139,7 @@ class Filas {
     Archivo& archivo_;
     const Receptor_Libro& receptor_;
     std::vector<std::string> textos_;  // the row's fields, which registro_ views
+    std::vector<Celda_Libro> tipos_;   // what each field's cell was
     Registro registro_;
     std::size_t usados_ = 0;  // fields of textos_ in use
     std::size_t ancho_ = 0;   // of the widest row so far
@@ -149,6 +152,11 @@ class Filas {
 // the double the cell's value gives; "E" and a two-digit exponent outside 1e-6..1e21. A value
 // that is not a finite number comes back trimmed as it was.
 void Texto_Numero_Libro(std::string_view valor, char decimal, std::string& texto);
+
+// Into `texto`, a percentage cell's value as the sheet shows it: the number × 100 with at most
+// 15 significant digits, in the mark `decimal`, and " %" ("0.14" gives "14 %"). A value that is
+// not a finite number comes back trimmed as it was.
+void Texto_Porcentaje_Libro(std::string_view valor, char decimal, std::string& texto);
 
 // A count or position from an attribute ("3"), no more than `tope`; nothing when it is not one.
 std::optional<std::uintmax_t> Entero_Atributo(std::string_view texto, std::uintmax_t tope);

@@ -1,5 +1,6 @@
-// The first sheet of an OpenDocument spreadsheet: the first <table:table> of content.xml, read
-// as it inflates. A run of equal cells or rows is written once with a repeat count: a repeated
+// The first visible sheet of an OpenDocument spreadsheet: the first <table:table> of content.xml
+// whose style does not hide it (table:display="false", a template's sheet of lists), read as it
+// inflates. A run of equal cells or rows is written once with a repeat count: a repeated
 // cell with text fills as many fields, a repeated blank one only moves the column on, and the
 // reading stops at the end of the first sheet.
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lote/hoja_interna.h"
 
@@ -17,6 +19,7 @@ namespace {
 constexpr std::string_view Office = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view Table = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view Text = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view Style = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 
 bool Es_Blanco_Xml(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -27,18 +30,26 @@ class Contenido : public Lector_Xml {
     Contenido(Archivo& archivo, Filas& filas) : Lector_Xml(archivo), filas_(filas) {}
 
     std::optional<std::string> hoja;
+    bool ocultas = false;  // hidden tables were passed over
     bool cancelado = false;
 
   protected:
     void Abre(Nombre_Xml elemento, const XML_Char** atributos) override {
         const Limites_Libro& limites = archivo_.Opciones().limites;
         if (elemento.Es(Table, "table")) {
-            if (!hoja) {
+            if (!hoja && anidadas_ == 0 && !Oculta(atributos)) {
                 hoja = std::string(Atributo(atributos, Table, "name").value_or(""));
                 en_hoja_ = true;
             } else {
-                ++anidadas_;  // a table inside a cell: not rows of the sheet
+                // A table inside a cell, or a hidden sheet and what it holds: not rows of the
+                // sheet.
+                if (!hoja && anidadas_ == 0) ocultas = true;
+                ++anidadas_;
             }
+            return;
+        }
+        if (!hoja && anidadas_ == 0) {
+            Abre_Estilo(elemento, atributos);
             return;
         }
         if (!en_hoja_ || anidadas_ > 0) return;
@@ -57,9 +68,12 @@ class Contenido : public Lector_Xml {
             veces_celda_ = Repeticiones(atributos, "number-columns-repeated", limites.columnas + 1);
             const std::string_view tipo = Atributo(atributos, Office, "value-type").value_or("");
             numero_.reset();
+            por_ciento_ = tipo == "percentage";
             if (tipo == "float" || tipo == "percentage" || tipo == "currency") {
                 if (auto valor = Atributo(atributos, Office, "value")) numero_ = *valor;
             }
+            // A formula whose value was not saved has no type.
+            sin_valor_ = tipo.empty() && Atributo(atributos, Table, "formula").has_value();
             texto_.clear();
             parrafos_ = 0;
             en_celda_ = true;
@@ -84,8 +98,18 @@ class Contenido : public Lector_Xml {
         } else if (en_celda_) {
             en_celda_ = false;
             if (!cubierta_) {
-                if (numero_) Texto_Numero_Libro(*numero_, archivo_.Opciones().decimal, cifras_);
-                filas_.Celda(columna_, numero_ ? cifras_ : texto_, veces_celda_);
+                Celda_Libro tipo = Celda_Libro::Texto;
+                if (numero_) {
+                    tipo = Celda_Libro::Numero;
+                    if (por_ciento_) {
+                        Texto_Porcentaje_Libro(*numero_, archivo_.Opciones().decimal, cifras_);
+                    } else {
+                        Texto_Numero_Libro(*numero_, archivo_.Opciones().decimal, cifras_);
+                    }
+                } else if (sin_valor_ && texto_.empty()) {
+                    tipo = Celda_Libro::Formula_Sin_Valor;
+                }
+                filas_.Celda(columna_, numero_ ? cifras_ : texto_, veces_celda_, tipo);
             }
             columna_ = std::min(columna_ + veces_celda_, archivo_.Opciones().limites.columnas + 1);
         } else if (elemento.Es(Table, "table-row") && en_fila_) {
@@ -113,6 +137,23 @@ class Contenido : public Lector_Xml {
     }
 
   private:
+    // The table styles that hide their table, from the automatic styles before the body.
+    void Abre_Estilo(Nombre_Xml elemento, const XML_Char** atributos) {
+        if (elemento.Es(Style, "style")) {
+            estilo_ = Atributo(atributos, Style, "family").value_or("") == "table"
+                          ? std::string(Atributo(atributos, Style, "name").value_or(""))
+                          : std::string();
+        } else if (elemento.Es(Style, "table-properties") && !estilo_.empty() &&
+                   Atributo(atributos, Table, "display").value_or("") == "false") {
+            ocultos_.push_back(estilo_);
+        }
+    }
+
+    bool Oculta(const XML_Char** atributos) const {
+        const auto estilo = Atributo(atributos, Table, "style-name");
+        return estilo && std::find(ocultos_.begin(), ocultos_.end(), *estilo) != ocultos_.end();
+    }
+
     // Inside a cell: its paragraphs (not those of a note attached to it) and, in them, the
     // elements that stand for spaces, tabs and line breaks.
     void Abre_En_Celda(Nombre_Xml elemento, const XML_Char** atributos) {
@@ -162,6 +203,8 @@ class Contenido : public Lector_Xml {
     }
 
     Filas& filas_;
+    std::string estilo_;                 // the table style being read
+    std::vector<std::string> ocultos_;   // the styles of hidden tables
     std::optional<std::string> numero_;  // office:value of a number cell
     std::string texto_;
     std::string cifras_;  // a number cell's text
@@ -176,6 +219,8 @@ class Contenido : public Lector_Xml {
     bool en_fila_ = false;
     bool en_celda_ = false;
     bool cubierta_ = false;
+    bool por_ciento_ = false;  // the cell's number is a percentage
+    bool sin_valor_ = false;   // the cell is a formula without a saved value
     bool en_parrafo_ = false;
     bool blanco_pendiente_ = false;
 };
@@ -191,7 +236,10 @@ Leido Lee_Ods(Archivo& archivo, Filas& filas) {
     leido.cancelado =
         !contenido.Lee(*miembro, "content.xml", archivo.Opciones().limites.bytes_miembro, true) ||
         contenido.cancelado;
-    if (!contenido.hoja && !leido.cancelado) archivo.Falla("el libro no tiene hojas");
+    if (!contenido.hoja && !leido.cancelado) {
+        archivo.Falla(contenido.ocultas ? "todas sus hojas están ocultas"
+                                        : "el libro no tiene hojas");
+    }
     leido.hoja = contenido.hoja.value_or("");
     return leido;
 }

@@ -1,7 +1,7 @@
-// The first sheet of an Office Open XML workbook: the package's relationships lead to the
-// workbook part, its first <sheet> and the workbook's relationships to that sheet's part and to
-// the shared strings; the sheet's <row> and <c> elements are then read as they inflate. Names
-// are compared by their local part, so that both the transitional and the strict namespaces
+// The first visible sheet of an Office Open XML workbook: the package's relationships lead to the
+// workbook part, its first <sheet> not hidden and the workbook's relationships to that sheet's part
+// and to the shared strings; the sheet's <row> and <c> elements are then read as they inflate.
+// Names are compared by their local part, so that both the transitional and the strict namespaces
 // are read.
 
 #include <algorithm>
@@ -171,17 +171,22 @@ std::vector<Relaciones::Relacion> Relaciones_De(Archivo& archivo, std::string_vi
     return std::move(relaciones.lista);
 }
 
-// The first sheet of the workbook part: its name and relationship id.
+// The first sheet of the workbook part that the clerk sees (a template's hidden sheet of lists
+// may come before it): its name and relationship id. `hay_hojas` even when all are hidden.
 class Lista_Hojas : public Lector_Xml {
   public:
     using Lector_Xml::Lector_Xml;
 
     std::optional<std::string> nombre;
     std::string id;
+    bool hay_hojas = false;
 
   protected:
     void Abre(Nombre_Xml elemento, const XML_Char** atributos) override {
         if (elemento.local != "sheet") return;
+        hay_hojas = true;
+        const std::string_view estado = Atributo(atributos, {}, "state").value_or("visible");
+        if (estado == "hidden" || estado == "veryHidden") return;
         nombre = std::string(Atributo(atributos, {}, "name").value_or(""));
         id = std::string(Id_Relacion(atributos).value_or(""));
         Para();
@@ -238,6 +243,65 @@ class Textos : public Lector_Xml {
     std::uintmax_t bytes_ = 0;
 };
 
+// Which cell formats show their number as a percentage, by their index in the styles' cellXfs
+// (a cell's "s"): the built-in formats 9 ("0%") and 10 ("0.00%"), and a format of numFmts whose
+// code has a "%" that is not text (quoted, after a backslash) nor a colour or condition
+// ([Red]).
+class Estilos : public Lector_Xml {
+  public:
+    using Lector_Xml::Lector_Xml;
+
+    std::vector<bool> por_ciento;
+
+  protected:
+    void Abre(Nombre_Xml elemento, const XML_Char** atributos) override {
+        if (elemento.local == "numFmt") {
+            const auto id = Entero_Atributo(Atributo(atributos, {}, "numFmtId").value_or(""),
+                                            std::uintmax_t{1} << 20);
+            if (id && Con_Por_Ciento(Atributo(atributos, {}, "formatCode").value_or(""))) {
+                propios_.push_back(*id);
+            }
+        } else if (elemento.local == "cellXfs") {
+            en_celdas_ = true;
+        } else if (elemento.local == "xf" && en_celdas_) {
+            const auto id = Entero_Atributo(Atributo(atributos, {}, "numFmtId").value_or("0"),
+                                            std::uintmax_t{1} << 20);
+            por_ciento.push_back(
+                id && (*id == 9 || *id == 10 ||
+                       std::find(propios_.begin(), propios_.end(), *id) != propios_.end()));
+        }
+    }
+    void Cierra(Nombre_Xml elemento) override {
+        if (elemento.local == "cellXfs") en_celdas_ = false;
+    }
+
+  private:
+    static bool Con_Por_Ciento(std::string_view codigo) {
+        bool comillas = false;
+        bool corchete = false;
+        for (std::size_t i = 0; i < codigo.size(); ++i) {
+            const char c = codigo[i];
+            if (comillas) {
+                comillas = c != '"';
+            } else if (corchete) {
+                corchete = c != ']';
+            } else if (c == '"') {
+                comillas = true;
+            } else if (c == '[') {
+                corchete = true;
+            } else if (c == '\\' || c == '_' || c == '*') {
+                ++i;  // the next character is shown as it is, or is spacing
+            } else if (c == '%') {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::uintmax_t> propios_;
+    bool en_celdas_ = false;
+};
+
 // The column of a reference ("C7" is 2), no more than `tope`; nothing when it has no letters.
 std::optional<std::uintmax_t> Columna_De(std::string_view referencia, std::uintmax_t tope) {
     std::uintmax_t columna = 0;
@@ -254,8 +318,9 @@ std::optional<std::uintmax_t> Columna_De(std::string_view referencia, std::uintm
 // The sheet's rows, each cell's text by its type.
 class Hoja : public Lector_Xml {
   public:
-    Hoja(Archivo& archivo, Filas& filas, const std::vector<std::string>& textos)
-        : Lector_Xml(archivo), filas_(filas), textos_(textos) {}
+    Hoja(Archivo& archivo, Filas& filas, const std::vector<std::string>& textos,
+         const std::vector<bool>& por_ciento)
+        : Lector_Xml(archivo), filas_(filas), textos_(textos), por_ciento_(por_ciento) {}
 
     bool cancelado = false;
 
@@ -268,6 +333,8 @@ class Hoja : public Lector_Xml {
             Abre_Fila(atributos);
         } else if (nombre == "c" && en_fila_) {
             Abre_Celda(atributos);
+        } else if (en_celda_ && nombre == "f") {
+            formula_ = true;
         } else if (en_celda_ && nombre == "rPh") {
             ++fonetica_;
         } else if (en_celda_ &&
@@ -288,7 +355,8 @@ class Hoja : public Lector_Xml {
             }
         } else if (nombre == "c" && en_celda_) {
             en_celda_ = false;
-            filas_.Celda(columna_, Texto_Celda());
+            const std::string_view texto = Texto_Celda();
+            filas_.Celda(columna_, texto, 1, tipo_celda_);
             columna_ =
                 std::min<std::uintmax_t>(columna_ + 1, archivo_.Opciones().limites.columnas + 1);
         } else if (nombre == "v" || nombre == "t") {
@@ -330,14 +398,24 @@ class Hoja : public Lector_Xml {
             if (columna) columna_ = *columna;
         }
         tipo_ = std::string(Atributo(atributos, {}, "t").value_or("n"));
+        const auto estilo =
+            Entero_Atributo(Atributo(atributos, {}, "s").value_or(""), por_ciento_.size());
+        por_ciento_celda_ = estilo && *estilo < por_ciento_.size() && por_ciento_[*estilo];
         texto_.clear();
+        formula_ = false;
         en_celda_ = true;
     }
 
-    // The cell's text: its shared or inline string, its number's text, its truth value as the
-    // spreadsheet shows it in Spanish; a formula gives the value it last computed. It lives in
-    // the cell's own buffers until the next cell.
+    // The cell's text: its shared or inline string, its number's text (a percentage's as the
+    // sheet shows it, "14 %"), its truth value as the spreadsheet shows it in Spanish; a formula
+    // gives the value it last computed, or nothing, marked, when none was saved. It lives in the
+    // cell's own buffers until the next cell; tipo_celda_ says what it was.
     std::string_view Texto_Celda() {
+        tipo_celda_ = Celda_Libro::Texto;
+        if (formula_ && texto_.empty() && tipo_ != "str" && tipo_ != "inlineStr") {
+            tipo_celda_ = Celda_Libro::Formula_Sin_Valor;
+            return {};
+        }
         if (tipo_ == "s") {
             auto indice = Entero_Atributo(texto_, textos_.size());
             if (!indice || *indice >= textos_.size()) {
@@ -358,12 +436,21 @@ class Hoja : public Lector_Xml {
             return texto_;
         }
         if (tipo_ == "e" || tipo_ == "d") return texto_;
-        Texto_Numero_Libro(texto_, archivo_.Opciones().decimal, limpio_);
+        tipo_celda_ = Celda_Libro::Numero;
+        if (por_ciento_celda_) {
+            Texto_Porcentaje_Libro(texto_, archivo_.Opciones().decimal, limpio_);
+        } else {
+            Texto_Numero_Libro(texto_, archivo_.Opciones().decimal, limpio_);
+        }
         return limpio_;
     }
 
     Filas& filas_;
     const std::vector<std::string>& textos_;
+    const std::vector<bool>& por_ciento_;
+    Celda_Libro tipo_celda_ = Celda_Libro::Texto;
+    bool por_ciento_celda_ = false;
+    bool formula_ = false;
     std::string tipo_;
     std::string texto_;
     std::string limpio_;  // the cell's text when it is not texto_ as it stands
@@ -390,10 +477,14 @@ Leido Lee_Xlsx(Archivo& archivo, Filas& filas) {
     if (!miembro_libro) archivo.Falla("le falta su parte «" + libro + "»");
     Lista_Hojas hojas(archivo);
     hojas.Lee(*miembro_libro, libro, Limite_Parte);
-    if (!hojas.nombre) archivo.Falla("el libro no tiene hojas");
+    if (!hojas.nombre) {
+        archivo.Falla(hojas.hay_hojas ? "todas sus hojas están ocultas"
+                                      : "el libro no tiene hojas");
+    }
 
     std::string parte_hoja;
     std::string parte_textos;
+    std::string parte_estilos;
     const std::string_view carpeta = Carpeta_De(libro);
     for (const auto& relacion : Relaciones_De(archivo, libro)) {
         if (relacion.id == hojas.id && parte_hoja.empty()) {
@@ -401,6 +492,9 @@ Leido Lee_Xlsx(Archivo& archivo, Filas& filas) {
         }
         if (Termina_En(relacion.tipo, "/sharedStrings") && parte_textos.empty()) {
             parte_textos = Resuelve(carpeta, relacion.destino);
+        }
+        if (Termina_En(relacion.tipo, "/styles") && parte_estilos.empty()) {
+            parte_estilos = Resuelve(carpeta, relacion.destino);
         }
     }
     std::optional<std::uint64_t> miembro_hoja;
@@ -419,7 +513,13 @@ Leido Lee_Xlsx(Archivo& archivo, Filas& filas) {
         leido.cancelado = true;
         return leido;
     }
-    Hoja hoja(archivo, filas, textos.lista);
+    Estilos estilos(archivo);
+    if (!parte_estilos.empty()) {
+        if (auto miembro = archivo.Busca(parte_estilos)) {
+            estilos.Lee(*miembro, parte_estilos, Limite_Parte);
+        }
+    }
+    Hoja hoja(archivo, filas, textos.lista, estilos.por_ciento);
     leido.cancelado =
         !hoja.Lee(*miembro_hoja, parte_hoja, limites.bytes_miembro, true) || hoja.cancelado;
     return leido;

@@ -199,6 +199,15 @@ bool A_Salida_Estandar(const Opciones& opciones) {
 // of the finished report would replace by a regular file ("-o /dev/null" run as root would
 // remove the device).
 void Revisa_Salida(const Opciones& opciones, const std::filesystem::path& dat) {
+    // A workbook's name other than .xlsx would get a CSV that its spreadsheet cannot open.
+    static constexpr std::array<std::string_view, 10> Otros_Libros = {
+        ".xls", ".xlsm", ".xlsb", ".xltx", ".xltm", ".xlt", ".ods", ".ots", ".fods", ".numbers"};
+    const std::string extension = Minusculas(Texto_Ruta(opciones.salida.extension()));
+    if (std::find(Otros_Libros.begin(), Otros_Libros.end(), extension) != Otros_Libros.end()) {
+        throw Error_Entrada("la salida «" + Texto_Ruta(opciones.salida) +
+                            "» tiene nombre de un libro que el programa no escribe: el informe "
+                            "se escribe como CSV (.csv o .txt) o como libro de Excel (.xlsx)");
+    }
     std::error_code error;
     if (opciones.entrada != "-" &&
         std::filesystem::equivalent(opciones.entrada, opciones.salida, error)) {
@@ -246,16 +255,20 @@ Primer_Bloque Lee_Primer_Bloque(const Lee_Bytes& fuente) {
 // How the input is read: its encoding, separator, header and decimal mark.
 struct Forma_Entrada {
     Codificacion codificacion = Codificacion::Utf8;
+    // The first block is ASCII, and the input goes on: its first other bytes tell UTF-8 from
+    // Windows-1252.
+    bool codificacion_indecisa = false;
     char separador = 0;
     char decimal = 0;
     bool decimal_dudoso = false;  // neither the options nor the numbers show it
+    bool textos_dudosos = false;  // a workbook's text cells do not show it (no --decimal)
     std::size_t fila_cabecera = 0;
     std::vector<Registro_Copia> titulos;  // the rows above the header
 };
 
 // The decimal mark that the numbers of the rows use without doubt, by majority: "12,5" and
 // "1.234,5" say ",", "12.5" and "1,234.5" say "."; "1.500" says nothing. Nothing when they do
-// not tell (none, or as many of each).
+// not tell (none, or as many of each). When both are seen the mark stays doubtful.
 std::optional<char> Decimal_De(const Columnas& columnas, const Registro& registro,
                                std::size_t& comas, std::size_t& puntos) {
     for (std::size_t i = 0; i < registro.campos.size() && i < columnas.campos; ++i) {
@@ -278,18 +291,39 @@ std::optional<char> Decimal_De(const Columnas& columnas, const Registro& registr
 void Lee_Primeros_Registros(std::string_view primero, bool completo, const Opciones& opciones,
                             Forma_Entrada& forma) {
     Lector_Csv lector(forma.separador, forma.codificacion, primero);
-    // A record that the end of the block cuts short says nothing.
+    // A record that the end of the block cuts short is not taken for the header; without one,
+    // the error names its row.
     auto entero = [&] { return completo || lector.Leidos() < primero.size(); };
     std::vector<Registro_Copia> primeros;
+    std::optional<std::size_t> cortada;  // the row cut short, which may be the header
     const Registro* registro = nullptr;
     while ((registro = lector.Siguiente()) && registro->fila <= Filas_Hasta_Cabecera) {
-        if (entero()) primeros.emplace_back(*registro);
+        if (entero()) {
+            primeros.emplace_back(*registro);
+        } else {
+            cortada = registro->fila;
+        }
     }
     std::vector<Registro> vistas;
     vistas.reserve(primeros.size());
     for (const auto& copia : primeros)
         vistas.push_back(copia.Vista());
-    const Cabecera_Hallada cabecera = Busca_Cabecera(vistas, opciones.calculo);
+    std::optional<Cabecera_Hallada> hallada;
+    try {
+        hallada = Busca_Cabecera(vistas, opciones.calculo);
+    } catch (const Error_Entrada&) {
+        if (cortada) {
+            throw Error_Cabecera_Fuera(
+                "la cabecera se busca en el primer MB de la entrada, y la fila " +
+                std::to_string(*cortada) + " no acaba en él: acorte esa fila o las de encima");
+        }
+        for (; registro && registro->fila <= Filas_Hasta_Cabecera_Baja;
+             registro = lector.Siguiente()) {
+            if (entero()) Revisa_Cabecera_Baja(*registro, opciones.calculo);
+        }
+        throw;
+    }
+    const Cabecera_Hallada& cabecera = *hallada;
     forma.fila_cabecera = primeros[cabecera.indice].Vista().fila;
     forma.titulos.assign(primeros.begin(),
                          primeros.begin() + static_cast<std::ptrdiff_t>(cabecera.indice));
@@ -306,6 +340,9 @@ void Lee_Primeros_Registros(std::string_view primero, bool completo, const Opcio
         forma.decimal = *opciones.decimal;
     } else if (visto) {
         forma.decimal = *visto;
+        // Numbers with both marks as the decimal one ("12,5" and "12.5"): a mixture, whose
+        // majority does not tell how to read "8.760".
+        forma.decimal_dudoso = comas > 0 && puntos > 0;
     } else {
         // The mark that goes with the separator, for the output; a number that reads with
         // either mark is an error of its row.
@@ -329,7 +366,11 @@ Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, Codific
     } else if (!Es_Ascii(primero) && !Es_Utf8(primero, !completo)) {
         forma.codificacion = Codificacion::Windows_1252;
     }
-    if (opciones.codificacion) forma.codificacion = *opciones.codificacion;
+    if (opciones.codificacion) {
+        forma.codificacion = *opciones.codificacion;
+    } else if (!completo && forma.codificacion == Codificacion::Utf8 && Es_Ascii(primero)) {
+        forma.codificacion_indecisa = true;
+    }
     if (primero.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         throw Error_Entrada(nombre + " está vacía: falta la cabecera");
     }
@@ -343,15 +384,20 @@ Forma_Entrada Reconoce_Entrada(std::string_view& primero, bool completo, Codific
     }
     // The separator is the one with which a header is found: a title line may hold another
     // ("Inventario 2024, planta norte" above a header separated by ";").
+    std::optional<Error_Cabecera_Fuera> fuera;
     for (char separador : {';', ',', '\t'}) {
         forma.separador = separador;
         try {
             Lee_Primeros_Registros(primero, completo, opciones, forma);
             return forma;
+        } catch (const Error_Cabecera_Fuera& fallo) {
+            if (!fuera) fuera = fallo;
         } catch (const Error_Entrada&) {
-            forma.titulos.clear();
+            // The next separator may show the header.
         }
+        forma.titulos.clear();
     }
+    if (fuera) throw *fuera;
     // None: the error of the separator that the lines show.
     auto hallado = Separador_De_Cabecera(primero);
     if (!hallado) {
@@ -515,7 +561,9 @@ class Inventario {
 class Libro_Entrada {
   public:
     Libro_Entrada(const Opciones& opciones, Fuente& fuente, const Primer_Bloque& bloque)
-        : nombre_(fuente.Nombre()) {
+        : nombre_(fuente.Nombre()),
+          calculo_(opciones.calculo),
+          decimal_dado_(opciones.decimal.has_value()) {
         lectura_.decimal = opciones.decimal.value_or('.');
         if (opciones.entrada != "-") {
             ruta_ = opciones.entrada;
@@ -548,7 +596,7 @@ class Libro_Entrada {
         } catch (const Error_Libro&) {
             throw;
         } catch (const Error_Entrada& fallo) {
-            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+            throw Error_Entrada(De_La_Hoja() + fallo.what());
         }
     }
 
@@ -564,6 +612,7 @@ class Libro_Entrada {
                 if (registro.fila >= Filas_Hasta_Cabecera) basta = true;
             },
             &basta);
+        hoja_ = leido.hoja;
         if (primeros.empty()) {
             throw Error_Entrada("la hoja «" + leido.hoja + "» de " + nombre_ +
                                 " está vacía: falta la cabecera");
@@ -574,14 +623,16 @@ class Libro_Entrada {
             vistas.push_back(copia.Vista());
         std::optional<Cabecera_Hallada> cabecera;
         try {
-            cabecera = Busca_Cabecera(vistas);
+            cabecera = Busca_Cabecera(vistas, calculo_);
         } catch (const Error_Entrada& fallo) {
-            throw Error_Entrada("primera hoja de " + nombre_ + ": " + fallo.what());
+            Revisa_Cabecera_Baja();
+            throw Error_Entrada(De_La_Hoja() + fallo.what());
         }
         Forma_Entrada forma;
         forma.codificacion = Codificacion::Utf8;
         forma.separador = ';';
         forma.decimal = lectura_.decimal;
+        forma.textos_dudosos = !decimal_dado_;
         forma.fila_cabecera = primeros[cabecera->indice].Vista().fila;
         forma.titulos.assign(primeros.begin(),
                              primeros.begin() + static_cast<std::ptrdiff_t>(cabecera->indice));
@@ -589,6 +640,24 @@ class Libro_Entrada {
     }
 
   private:
+    // No header in the first rows: the sheet read again below them, to say so of one that is
+    // too low.
+    void Revisa_Cabecera_Baja() {
+        std::atomic<bool> basta{false};
+        Lee(
+            [&](const Registro& registro) {
+                lote::Revisa_Cabecera_Baja(registro, calculo_);
+                if (registro.fila >= Filas_Hasta_Cabecera_Baja) basta = true;
+            },
+            &basta);
+    }
+
+    // The start of a message about the sheet read: its name, once known.
+    std::string De_La_Hoja() const {
+        if (hoja_.empty()) return "primera hoja de " + nombre_ + ": ";
+        return "la hoja «" + hoja_ + "» de " + nombre_ + ": ";
+    }
+
     // Standard input's bytes held whole are at most this.
     static constexpr std::size_t Limite_Por_Entrada_Estandar = std::size_t{1} << 30;
 
@@ -596,6 +665,9 @@ class Libro_Entrada {
     std::string bytes_;
     std::string nombre_;
     Opciones_Libro lectura_;
+    Opciones_Calculo calculo_;  // the header is found as the run reads it
+    std::string hoja_;          // the sheet read, its first visible one
+    bool decimal_dado_;         // --decimal tells the mark of the numbers typed as text
 };
 
 // The decimal mark of a CSV made of a workbook, as a Spanish spreadsheet writes it.
@@ -678,6 +750,7 @@ class Entrada {
         bloque_.bytes.erase(0, bloque_.bytes.size() - primero_.size());
         Lector_Csv lector(forma_.separador, forma_.codificacion, std::move(bloque_.bytes),
                           bloque_.completo ? Lee_Bytes() : bytes_);
+        if (forma_.codificacion_indecisa) lector.Sin_Decidir();
         bool cabecera = false;
         while (const Registro* registro = lector.Siguiente()) {
             if (cancela && *cancela) return false;
@@ -760,6 +833,7 @@ int Ejecuta(const Opciones& opciones, const std::filesystem::path& directorio,
         Forma_Numeros forma;
         forma.decimal_entrada = entrada.decimal;
         forma.decimal_dudoso = entrada.decimal_dudoso;
+        forma.textos_dudosos = entrada.textos_dudosos;
         forma.decimal_salida = opciones.decimal_salida.value_or(
             lectura.Libro() ? Decimal_Salida_Libro : entrada.decimal);
         std::unique_ptr<Escritor> escritor =

@@ -160,9 +160,13 @@ void Declara_Opciones(CLI::App& app, Argumentos& argumentos) {
         ->type_name("NOMBRE");
     app.add_option("--o2-aire", argumentos.o2_aire, "O2 del aire, % vol (sin ella: 21)")
         ->type_name("PORCENTAJE");
+    // One name per use, so that the input may follow it.
     app.add_option("--ignorar-columna", argumentos.ignoradas,
-                   "Copia tal cual esa columna de la entrada, sin leerla (una vez por columna)")
-        ->type_name("NOMBRE");
+                   "Copia tal cual esa columna, sin leerla (repítala para cada columna)")
+        ->type_name("NOMBRE")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_flag("-q,--silencioso", argumentos.silencioso, "Sin la línea de progreso");
 }
 

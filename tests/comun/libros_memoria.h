@@ -47,10 +47,16 @@ inline const std::string Relaciones =
 inline const std::string Paquete = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // The least .xlsx around a sheet's <sheetData> contents and, when given, the shared strings'
-// <sst> contents; `hojas` is the workbook's <sheets> contents.
+// <sst> contents; `hojas` is the workbook's <sheets> contents; `estilos` the <styleSheet>
+// contents (<numFmts>, <cellXfs>), when given.
 inline std::string Xlsx(
     const std::string& datos, const std::string& textos = {},
-    const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>") {
+    const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>",
+    const std::string& estilos = {}) {
+    const std::string relacion_estilos = estilos.empty()
+                                             ? std::string()
+                                             : "<Relationship Id=\"rId3\" Type=\"" + Relaciones +
+                                                   "/styles\" Target=\"styles.xml\"/>";
     Partes partes = {
         {"[Content_Types].xml",
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
@@ -62,10 +68,15 @@ inline std::string Xlsx(
         {"xl/_rels/workbook.xml.rels",
          "<Relationships xmlns=\"" + Paquete + "\"><Relationship Id=\"rId1\" Type=\"" + Relaciones +
              "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-             Relaciones + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+             Relaciones + "/sharedStrings\" Target=\"sharedStrings.xml\"/>" + relacion_estilos +
+             "</Relationships>"},
         {"xl/worksheets/sheet1.xml",
          "<worksheet xmlns=\"" + Principal + "\"><sheetData>" + datos + "</sheetData></worksheet>"},
     };
+    if (!estilos.empty()) {
+        partes.emplace_back("xl/styles.xml",
+                            "<styleSheet xmlns=\"" + Principal + "\">" + estilos + "</styleSheet>");
+    }
     if (!textos.empty()) {
         partes.emplace_back("xl/sharedStrings.xml",
                             "<sst xmlns=\"" + Principal + "\">" + textos + "</sst>");
@@ -74,15 +85,20 @@ inline std::string Xlsx(
 }
 
 // The least .ods around the contents of <office:spreadsheet>.
-inline std::string Ods(const std::string& hoja) {
+// `estilos`: the automatic styles before the body (<style:style> elements).
+inline std::string Ods(const std::string& hoja, const std::string& estilos = {}) {
     return Zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                 {"content.xml",
                  "<office:document-content "
                  "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
                  "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-                 "<office:spreadsheet>" +
-                     hoja + "</office:spreadsheet></office:body></office:document-content>"}});
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">" +
+                     (estilos.empty()
+                          ? std::string()
+                          : "<office:automatic-styles>" + estilos + "</office:automatic-styles>") +
+                     "<office:body><office:spreadsheet>" + hoja +
+                     "</office:spreadsheet></office:body></office:document-content>"}});
 }
 
 }  // namespace libros

@@ -63,9 +63,10 @@ class Prueba_Entrada : public QObject {
         QTest::addColumn<char>("separador");
         QTest::addColumn<int>("codificacion");
         const int utf8 = static_cast<int>(lote::Codificacion::Utf8);
-        const auto fila = [&](const char* nombre, const char* bytes, const char* esperado,
-                              char separador = ';', int codificacion = -1) {
-            QTest::newRow(nombre) << QByteArray(bytes) << QByteArray(esperado) << separador
+        const auto fila = [&](const char* nombre, const QByteArray& bytes,
+                              const QByteArray& esperado, char separador = ';',
+                              int codificacion = -1) {
+            QTest::newRow(nombre) << bytes << esperado << separador
                                   << (codificacion < 0 ? utf8 : codificacion);
         };
         fila("campos sencillos, CR LF", "a;b;c\r\nd;e;f\r\n", "1:a|b|c\n2:d|e|f\n");
@@ -77,8 +78,19 @@ class Prueba_Entrada : public QObject {
              "1:a;b|di \"no\"\n");
         fila("blancos dentro de comillas se quedan", "\" a \" ; b\r\n", "1: a |b\n");
         fila("comilla dentro de un campo sin comillas", "a\"b;c\"\r\n", "1:a\"b|c\"\n");
-        fila("texto tras la comilla de cierre", "\"a\"b;c\r\n",
-             "1:a\"b;c [la comilla abierta en la línea 1 no se cierra]\n");
+        // The field keeps what follows its closing quote up to the separator, and the next
+        // fields are their own: a title line «"Inventario" 2024;;;» keeps its four.
+        const QByteArray tras =
+            " [el campo 1 tiene texto después de la comilla que lo cierra (dentro de un campo "
+            "entre comillas, una comilla se escribe doble)]\n";
+        fila("texto tras la comilla de cierre", "\"a\"b;c\r\n", QByteArray("1:a\"b|c") + tras);
+        fila("texto tras la comilla y blancos, en un titulo", "\"Inventario\" 2024 ;;;\r\nx;y\r\n",
+             QByteArray("1:Inventario\" 2024|||") + tras + "2:x|y\n");
+        fila("comilla doble y texto tras la de cierre", "\"a\"\"b\"c;d\r\n",
+             QByteArray("1:a\"b\"c|d") + tras);
+        fila("un byte nulo en un campo", QByteArray("a;b\0c\r\nd\r\n", 10),
+             QByteArray("1:a|b") + '\0' +
+                 "c [el campo 2 tiene un carácter nulo (NUL), que no es texto]\n2:d\n");
         fila("campo de varias lineas: una fila de la hoja", "\"uno\r\ndos\";x\r\nsiguiente\r\n",
              "1:uno\r\ndos|x\n2:siguiente\n");
         fila("comilla sin cerrar: su fila y las siguientes", "a;\"b\r\nc;d\r\ne;f\r\n",

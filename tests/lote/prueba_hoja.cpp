@@ -44,12 +44,13 @@ QByteArray Zip(const libros::Partes& partes) {
 }
 
 QByteArray Xlsx(const std::string& datos, const std::string& textos = {},
-                const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>") {
-    return Bytes(libros::Xlsx(datos, textos, hojas));
+                const std::string& hojas = "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>",
+                const std::string& estilos = {}) {
+    return Bytes(libros::Xlsx(datos, textos, hojas, estilos));
 }
 
-QByteArray Ods(const std::string& hoja) {
-    return Bytes(libros::Ods(hoja));
+QByteArray Ods(const std::string& hoja, const std::string& estilos = {}) {
+    return Bytes(libros::Ods(hoja, estilos));
 }
 
 // Cells and rows of an ODS.
@@ -213,6 +214,23 @@ class Prueba_Hoja : public QObject {
                    Fila_Ods({"de la primera"}) + "</table:table><table:table table:name=\"Otra\">" +
                    Fila_Ods({"de la segunda"}) + "</table:table>")
             << QStringList{"2|de la primera"};
+        // A template's sheet of lists, hidden before the inventory: the first tab the clerk
+        // sees is read.
+        QTest::newRow("xlsx: la primera hoja visible, tras una oculta y una muy oculta")
+            << Xlsx("<row r=\"1\"><c t=\"inlineStr\"><is><t>visible</t></is></c></row>", {},
+                    "<sheet name=\"Listas\" sheetId=\"2\" state=\"hidden\" r:id=\"rId9\"/>"
+                    "<sheet name=\"Macros\" sheetId=\"3\" state=\"veryHidden\" r:id=\"rId8\"/>"
+                    "<sheet name=\"Inventario\" sheetId=\"1\" r:id=\"rId1\"/>")
+            << QStringList{"1|visible"};
+        QTest::newRow("ods: la primera hoja visible, tras una oculta")
+            << Ods("<table:table table:name=\"Listas\" table:style-name=\"ta2\">" +
+                       Fila_Ods({"SO2"}) + "</table:table><table:table table:name=\"Inventario\" " +
+                       "table:style-name=\"ta1\">" + Fila_Ods({"visible"}) + "</table:table>",
+                   "<style:style style:name=\"ta1\" style:family=\"table\"><style:table-properties "
+                   "table:display=\"true\"/></style:style><style:style style:name=\"ta2\" "
+                   "style:family=\"table\"><style:table-properties table:display=\"false\"/>"
+                   "</style:style>")
+            << QStringList{"1|visible"};
     }
     void formas() {
         QFETCH(QByteArray, libro);
@@ -220,6 +238,66 @@ class Prueba_Hoja : public QObject {
         const Lectura lectura = Lee_Bytes(libro);
         QCOMPARE(lectura.error, QString());
         QCOMPARE(lectura.lineas, esperadas);
+        if (QString(QTest::currentDataTag()).contains("visible")) {
+            QCOMPARE(lectura.libro.hoja, "Inventario");
+        }
+    }
+
+    // What each cell was, beside its text: a text (T) keeps its digits for the engine to read
+    // as a CSV's cell of unknown mark, a number (N) is exact, a percentage is the number the
+    // sheet shows and «%», a formula saved without its value (F) is marked, not an empty cell.
+    void tipos_de_celda_data() {
+        QTest::addColumn<QByteArray>("libro");
+        QTest::addColumn<QString>("esperada");
+        // Formats: 0 general, 1 built-in 10 ("0.00%"), 2 custom "0.0%", 3 custom with a quoted
+        // "%" (a text, not a percentage), 4 custom with an escaped one.
+        const std::string estilos =
+            "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"0&quot; %&quot;\"/>"
+            "<numFmt numFmtId=\"166\" formatCode=\"0\\%\"/></numFmts>"
+            "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"10\"/><xf numFmtId=\"164\"/>"
+            "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/></cellXfs>";
+        QTest::newRow("xlsx")
+            << Xlsx(
+                   "<row r=\"1\"><c t=\"inlineStr\"><is><t>8.760</t></is></c><c><v>1.234</v></c>"
+                   "<c s=\"1\"><v>0.14</v></c><c s=\"2\"><v>0.0805</v></c><c s=\"3\"><v>14</v>"
+                   "</c><c s=\"4\"><v>14</v></c><c><f>A1*2</f><v></v></c><c t=\"str\"><f>A1</f>"
+                   "<v></v></c><c s=\"1\" t=\"s\"><v>0</v></c></row>",
+                   "<si><t>texto</t></si>", "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/>",
+                   estilos)
+            << "1|8.760 T|1.234 N|14 % N|8.05 % N|14 N|14 N| F| T|texto T";
+        QTest::newRow("ods")
+            << Ods("<table:table table:name=\"H\"><table:table-row>" + Texto_Ods("8.760") +
+                   Numero_Ods("1.234") +
+                   "<table:table-cell office:value-type=\"percentage\" office:value=\"0.14\">"
+                   "<text:p>14 %</text:p></table:table-cell><table:table-cell "
+                   "table:formula=\"of:=[.A1]*2\"/><table:table-cell table:formula=\"of:=1\" "
+                   "office:value-type=\"float\" office:value=\"1\"><text:p>1</text:p>"
+                   "</table:table-cell></table:table-row></table:table>")
+            << "1|8.760 T|1.234 N|14 % N| F|1 N";
+    }
+    void tipos_de_celda() {
+        QFETCH(QByteArray, libro);
+        QFETCH(QString, esperada);
+        QStringList lineas;
+        lote::Opciones_Libro opciones;
+        lote::Lee_Libro_Bytes(
+            std::string_view(libro.constData(), static_cast<std::size_t>(libro.size())), "«prueba»",
+            [&](const lote::Registro& registro) {
+                QStringList campos{QString::number(registro.fila)};
+                QCOMPARE(registro.celdas_libro.size(), registro.campos.size());
+                for (std::size_t i = 0; i < registro.campos.size(); ++i) {
+                    const auto tipo = registro.celdas_libro[i];
+                    campos << QString::fromUtf8(registro.campos[i].data(),
+                                                static_cast<qsizetype>(registro.campos[i].size())) +
+                                  (tipo == lote::Celda_Libro::Texto    ? " T"
+                                   : tipo == lote::Celda_Libro::Numero ? " N"
+                                                                       : " F");
+                }
+                lineas << campos.join(u'|');
+            },
+            opciones);
+        QCOMPARE(lineas, QStringList{esperada});
     }
 
     // Hostile or broken workbooks: each one a Spanish reason, quickly, with no more memory than
@@ -408,6 +486,25 @@ class Prueba_Hoja : public QObject {
         const Corrida sin_coma = Ejecuta(QStringList{con_texto} + dat);
         QCOMPARE(sin_coma.estado, 1);
         QVERIFY2(sin_coma.salida.contains("velocidad «12,5»"), sin_coma.salida.constData());
+        // A number cell of 1.234 m, then the text «1.234» in the row below: the same text, read
+        // anew as a text, so it names both readings.
+        const auto diametro = [](const std::string& celda) {
+            return Fila_Ods(Texto_Ods("Caldera") + Texto_Ods("ppm") + Numero_Ods("100") +
+                            Texto_Ods("SO2") + Numero_Ods("10") + celda + Numero_Ods("8760"));
+        };
+        const QString mismo_texto = carpeta.filePath(QStringLiteral("mismo_texto.ods"));
+        QVERIFY(Escribe(mismo_texto, Ods("<table:table>" +
+                                         Fila_Ods({"fuente", "ruta", "concentracion", "gas",
+                                                   "velocidad", "diametro", "horas"}) +
+                                         diametro(Numero_Ods("1.234")) +
+                                         diametro(Texto_Ods("1.234")) + "</table:table>")));
+        const Corrida dos_filas = Ejecuta(QStringList{mismo_texto} + dat);
+        QCOMPARE(dos_filas.estado, 1);
+        const QList<QByteArray> lineas = dos_filas.salida.trimmed().split('\n');
+        QCOMPARE(lineas.size(), 3);
+        QVERIFY2(lineas[1].trimmed().endsWith(";;"), lineas[1].constData());
+        QVERIFY2(lineas[2].contains("fila 3: diametro «1.234» puede ser 1234"),
+                 lineas[2].constData());
     }
 
     // A title line above the header, with a blank row between them: the header is found below
@@ -480,6 +577,27 @@ class Prueba_Hoja : public QObject {
             << Ods("<table:table>" + Fila_Ods({"fuente", "gas"}) + Fila_Ods({"Caldera", "SO2"}) +
                    "</table:table>")
             << "primera hoja de «%1»: falta la columna ruta en la cabecera";
+        QTest::newRow("sin la cabecera en la hoja visible, tras una oculta que la tiene")
+            << "oculta.ods"
+            << Ods("<table:table table:name=\"Vieja\" table:style-name=\"ta2\">" +
+                       Fila_Ods({"ruta", "concentracion", "velocidad", "diametro", "horas"}) +
+                       "</table:table><table:table table:name=\"Inventario\">" +
+                       Fila_Ods({"fuente", "gas"}) + "</table:table>",
+                   "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties "
+                   "table:display=\"false\"/></style:style>")
+            << "la hoja «Inventario» de «%1»: falta la columna ruta en la cabecera";
+        QTest::newRow("cabecera bajo la fila 20")
+            << "baja.ods"
+            << Ods("<table:table table:name=\"Inventario\">" +
+                   Fila_Ods({"Inventario 2024"}, " table:number-rows-repeated=\"24\"") +
+                   Fila_Ods({"ruta", "concentracion", "velocidad", "diametro", "horas"}) +
+                   "</table:table>")
+            << "la hoja «Inventario» de «%1»: la cabecera está en la fila 25, y se busca solo en "
+               "las 20 primeras filas: quite filas de encima de ella";
+        QTest::newRow("todas las hojas ocultas")
+            << "ocultas.xlsx"
+            << Xlsx("", {}, "<sheet name=\"Hoja1\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>")
+            << "no se puede leer «%1»: todas sus hojas están ocultas";
         QTest::newRow("Excel 97-2003, o con contraseña")
             << "viejo.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").append(504, '\0')
             << "no se puede leer «%1»: es un libro de Excel 97-2003 (.xls) o un libro con "

@@ -386,6 +386,54 @@ class Prueba_Lote : public QObject {
         QCOMPARE(salida[1], esperado);
     }
 
+    // A file whose numbers use both marks as the decimal one: the majority (here the point)
+    // does not say how to read "8.760", which names both readings; a number with the other
+    // mark is an error, as in any file; "--decimal" decides.
+    void mezcla_de_separadores_decimales_data() {
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<QStringList>("errores");  // of rows 2 to 5
+        QTest::newRow("sin --decimal")
+            << QStringList()
+            << QStringList{"", "",
+                           "fila 4: velocidad «12,5» no es un número con el separador "
+                           "decimal del archivo, «.»",
+                           "fila 5: horas «8.760» puede ser 8760 («.» de millares) o 8,76 («.» "
+                           "decimal), y el archivo no deja ver cuál es su separador decimal: "
+                           "dígalo con --decimal"};
+        QTest::newRow("--decimal .") << QStringList{"--decimal", "."}
+                                     << QStringList{"", "",
+                                                    "fila 4: velocidad «12,5» no es un número con "
+                                                    "el separador decimal del archivo, «.»",
+                                                    ""};
+    }
+    void mezcla_de_separadores_decimales() {
+        QFETCH(QStringList, opciones);
+        QFETCH(QStringList, errores);
+        const QString texto = Cabecera +
+                              "\r\na;ppm;100;SO2;12.5;1;8760;;;\r\nb;ppm;100;SO2;10;1.2;8760;;;"
+                              "\r\nc;ppm;100;SO2;12,5;1;8760;;;\r\nd;ppm;100;SO2;10;1;8.760;;;\r\n";
+        Corrida corrida = Ejecuta(QStringList{"-", "--dat", dat_, "-q"} + opciones, texto.toUtf8());
+        QCOMPARE(corrida.estado, 1);
+        QStringList obtenidos;
+        for (const auto& fila : Por_Nombre(corrida.salida))
+            obtenidos << fila.value("error");
+        QCOMPARE(obtenidos, errores);
+    }
+
+    // A report given as the input: its result columns are computed afresh, not copied (the same
+    // report comes out), and standard error says so in one line.
+    void informe_como_entrada() {
+        const Corrida primera = Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_});
+        QCOMPARE(primera.estado, 0);
+        const Corrida segunda = Ejecuta({"-", "--dat", dat_}, primera.salida);
+        QCOMPARE(segunda.estado, 0);
+        QCOMPARE(segunda.salida, primera.salida);
+        QCOMPARE(QString::fromUtf8(segunda.errores),
+                 "emisiones-lote: las columnas «volumen_molar», «concentracion_mg_m3», "
+                 "«masa_g_año», «masa_kg_año», «masa_t_año», «error» y «aviso» son resultados del "
+                 "programa: no se copian de la entrada, se calculan de nuevo\n");
+    }
+
     // Every kind of bad row between two good ones: its error names the column and the value,
     // its result cells are empty, and the good rows still compute.
     void filas_malas_data() {
@@ -400,6 +448,10 @@ class Prueba_Lote : public QObject {
             << "x;ppm;100;SO2;12.5;1;8760;;;" << 0
             << "fila 3: velocidad «12.5» no es un número con el separador decimal del archivo, "
                "«,»";
+        QTest::newRow("por ciento en una columna que no lo es")
+            << "x;ppm;100;SO2;12 %;1;8760;;;" << 0
+            << "fila 3: velocidad «12 %» lleva «%», que solo admiten humedad, o2_medido, "
+               "o2_referencia y o2_aire";
         QTest::newRow("gas desconocido")
             << "x;ppm;100;aire;10;1;8760;;;" << 0
             << "fila 3: gas «aire» no es SO2, NOx, CO, CO2, H2S, NH3, HCl, HF, NO, N2O, CH4 ni un "
@@ -519,6 +571,16 @@ class Prueba_Lote : public QObject {
             << QByteArray("ruta\r\nppm\r\n") << QStringList() << fabrica << 2
             << "emisiones-lote: la cabecera de la entrada estándar no tiene «;» ni «,»: no se "
                "reconocen sus columnas\n";
+        QTest::newRow("cabecera bajo la fila 20")
+            << QByteArray("Inventario 2024\r\n").repeated(24) + bien << QStringList() << fabrica
+            << 2
+            << "emisiones-lote: la cabecera está en la fila 25, y se busca solo en las 20 primeras "
+               "filas: quite filas de encima de ella\n";
+        QTest::newRow("cabecera de más de 1 MB")
+            << (Cabecera + ";" + QString(1 << 20, u'n') + "\r\n" + Fila_Buena + ";x\r\n").toUtf8()
+            << QStringList() << fabrica << 2
+            << "emisiones-lote: la cabecera se busca en el primer MB de la entrada, y la fila 1 no "
+               "acaba en él: acorte esa fila o las de encima\n";
         QTest::newRow("entrada vacia")
             << QByteArray("\r\n\r\n") << QStringList() << fabrica << 2
             << "emisiones-lote: la entrada estándar está vacía: falta la cabecera\n";
@@ -704,6 +766,12 @@ class Prueba_Lote : public QObject {
             << base + ";o2_medido;o2_referencia;o2_aire" << fila + ";8;3;20,9"
             << QStringList{"--referencia", "25c"}
             << Esperadas{"concentracion_corregida_mg_m3n=362,986448156635"};
+        // As a clerk types them, or a workbook's percentage cells give them.
+        QTest::newRow("humedad y o2 escritos con «%»")
+            << base + ";referencia;humedad;base;o2_medido;o2_referencia"
+            << fila + ";25c;14 %;seca;8%;3\u00A0%" << QStringList()
+            << Esperadas{"masa_g_año=37298040,2712812", "caudal_m3n_h=16276,2674222956",
+                         "concentracion_corregida_mg_m3n=362,206503059607"};
         QTest::newRow("fila sin o2: sin corregir")
             << base + ";o2_medido;o2_referencia" << fila + ";;"
             << QStringList{"--referencia", "25c"}
@@ -841,35 +909,49 @@ class Prueba_Lote : public QObject {
     }
 
     // Headers for the stack's conditions as spreadsheets write them: a line break typed in the
-    // cell (Alt+Intro), a non-breaking space, an abbreviation with a full stop, «ª», a comma or
-    // a note's call before the unit. The column is read (the numbers of the stack at 150 °C and
-    // 0,95 atm) or the run stops (state 2); never copied while the row takes the «dat»'s 25 °C.
+    // cell (Alt+Intro), a non-breaking space, an abbreviation with a full stop, «ª», a comma, a
+    // slash or a note's call before the unit. The column is read (state 0 and the numbers of the
+    // stack at 150 °C and 0,95 atm), or, where another word follows the name, the run stops
+    // (state 2) naming the header; never copied while the row takes the «dat»'s 25 °C.
     void cabeceras_de_condiciones_con_signos_data() {
         QTest::addColumn<QString>("cabecera");
-        QTest::addColumn<QString>("fila");
+        QTest::addColumn<int>("estado");
         const QString basicas = "ruta;concentracion;gas;velocidad;diametro;horas;";
         const QString temperatura = basicas + "%1;presion";
-        const QString valores = "ppm;100;SO2;10;1;8760;150;0,95";
         QTest::newRow("salto de linea en la celda")
-            << temperatura.arg("\"Temperatura\n(°C)\"") << valores;
-        QTest::newRow("CR LF en la celda") << temperatura.arg("\"Temperatura\r\n(°C)\"") << valores;
-        QTest::newRow("espacio duro") << temperatura.arg("Temperatura\u00A0(°C)") << valores;
-        QTest::newRow("Temp. con punto") << temperatura.arg("Temp. (°C)") << valores;
-        QTest::newRow("Tª") << temperatura.arg("Tª (°C)") << valores;
-        QTest::newRow("coma antes de la unidad") << temperatura.arg("Temperatura, °C") << valores;
-        QTest::newRow("llamada de nota") << temperatura.arg("Temperatura(1) (°C)") << valores;
-        QTest::newRow("Pres. con punto") << basicas + "temperatura_c;Pres. (atm)" << valores;
+            << temperatura.arg("\"Temperatura\n(°C)\"") << 0;
+        QTest::newRow("CR LF en la celda") << temperatura.arg("\"Temperatura\r\n(°C)\"") << 0;
+        QTest::newRow("espacio duro") << temperatura.arg("Temperatura\u00A0(°C)") << 0;
+        QTest::newRow("espacio fino, tabulador y espacio duro al final")
+            << temperatura.arg("Temperatura\u202F\t(°C)\u00A0") << 0;
+        QTest::newRow("Temp. con punto") << temperatura.arg("Temp. (°C)") << 0;
+        QTest::newRow("Tª") << temperatura.arg("Tª (°C)") << 0;
+        QTest::newRow("coma antes de la unidad") << temperatura.arg("Temperatura, °C") << 0;
+        QTest::newRow("barra antes de la unidad") << temperatura.arg("Temperatura / °C") << 0;
+        QTest::newRow("llamada de nota") << temperatura.arg("Temperatura(1) (°C)") << 0;
+        QTest::newRow("llamada volada") << temperatura.arg("Temperatura¹ (°C)") << 0;
+        QTest::newRow("Pres. con punto") << basicas + "temperatura_c;Pres. (atm)" << 0;
+        QTest::newRow("P. con punto") << basicas + "temperatura_c;P. (atm)" << 0;
+        QTest::newRow("coma y otra palabra") << temperatura.arg("Temperatura, media") << 2;
+        QTest::newRow("barra y otra palabra") << temperatura.arg("Temp/gas") << 2;
+        QTest::newRow("unidad de otra columna tras la coma")
+            << temperatura.arg("Temperatura, atm") << 2;
     }
     void cabeceras_de_condiciones_con_signos() {
         QFETCH(QString, cabecera);
-        QFETCH(QString, fila);
-        Corrida corrida =
-            Ejecuta({"-", "--dat", dat_, "-q"}, (cabecera + "\r\n" + fila + "\r\n").toUtf8());
+        QFETCH(int, estado);
+        Corrida corrida = Ejecuta({"-", "--dat", dat_, "-q"},
+                                  (cabecera + "\r\nppm;100;SO2;10;1;8760;150;0,95\r\n").toUtf8());
+        const QString errores = QString::fromUtf8(corrida.errores);
         const QString masa = Por_Nombre(corrida.salida).value(0).value("masa_g_año");
-        QEXPECT_FAIL("", "the header is copied as not read and the row computed without it", Abort);
-        QVERIFY2(corrida.estado == 2 || (corrida.estado == 0 && masa == "43369814,2689316"),
-                 qPrintable(QString::number(corrida.estado) + " " + masa + " " +
-                            QString::fromUtf8(corrida.errores)));
+        QVERIFY2(corrida.estado == estado,
+                 qPrintable(QString::number(corrida.estado) + " " + masa + " " + errores));
+        if (estado == 0) {
+            QCOMPARE(masa, "43369814,2689316");
+        } else {
+            const QString nombre = cabecera.section(';', 6, 6);
+            QVERIFY2(errores.contains("«" + nombre + "»"), qPrintable(errores));
+        }
     }
 
     // Gases by any of their names, and the batch program's gases beyond the wizard's.

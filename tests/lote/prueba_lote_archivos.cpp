@@ -356,22 +356,6 @@ class Prueba_Lote_Archivos : public QObject {
                 esperada[corte] == u'~' && valor.contains(esperada.mid(corte + 1));
             obtenidas << (contiene ? esperada : nombre + "=" + valor);
         }
-        QEXPECT_FAIL("--ignorar-columna en un libro",
-                     "the header of a workbook is looked for without the run's options", Abort);
-        QEXPECT_FAIL("--referencia en un libro con columnas de O2",
-                     "the header of a workbook is looked for without the run's options", Abort);
-        QEXPECT_FAIL("horas como el texto 8.760",
-                     "a text cell of a workbook is read with the decimal point, without doubt",
-                     Abort);
-        QEXPECT_FAIL("humedad y O2 con formato de porcentaje, xlsx",
-                     "a cell shown as 14 % is read as 0.14 %", Abort);
-        QEXPECT_FAIL("humedad y O2 con formato de porcentaje, ods",
-                     "a cell shown as 14 % is read as 0.14 %", Abort);
-        QEXPECT_FAIL("formula sin valor guardado",
-                     "a formula without a saved value is an empty cell: the «dat»'s temperature",
-                     Abort);
-        QEXPECT_FAIL("hoja oculta antes de la primera pestaña",
-                     "the first sheet is read, hidden or not", Abort);
         QCOMPARE(obtenidas, esperadas);
     }
 
@@ -387,7 +371,6 @@ class Prueba_Lote_Archivos : public QObject {
         const QString salida = carpeta_.filePath(nombre);
         QFile::remove(salida);
         Corrida corrida = Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "-o", salida});
-        QEXPECT_FAIL("", "a CSV is written under the workbook's name, with state 0", Abort);
         QCOMPARE(QStringList({QString::number(corrida.estado), QFile::exists(salida) ? "hay" : ""}),
                  QStringList({"2", ""}));
     }
@@ -398,26 +381,46 @@ class Prueba_Lote_Archivos : public QObject {
         Corrida corrida = Ejecuta({"--ignorar-columna", "Caudal (m3/h)", "-", "--dat", dat_},
                                   "fuente;ruta;concentracion;velocidad;diametro;horas;"
                                   "Caudal (m3/h)\r\nx;mg/m3;1;1;1;1;2\r\n");
-        QEXPECT_FAIL("", "the input is taken for a second column to ignore", Abort);
         QCOMPARE(QStringList({QString::number(corrida.estado), QString::fromUtf8(corrida.errores)}),
                  QStringList({"0", ""}));
     }
 
-    // A Windows-1252 export whose first megabyte is plain ASCII: its later accented names are
-    // Windows-1252 too, and their rows compute.
+    // An export whose first megabyte is plain ASCII: its first other bytes tell its encoding,
+    // and the later accented names read in it; a UTF-8 file so told that then holds a byte
+    // that is not UTF-8 says which option reads it.
+    void windows_1252_tras_el_primer_mega_data() {
+        QTest::addColumn<QByteArray>("final");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("fuente");  // the last row's, or its error
+        QTest::newRow("Windows-1252") << QByteArray(
+                                             "Caldera Pe\xF1"
+                                             "a;mg/m3;100;10;1;8760\r\n")
+                                      << 0 << "Caldera Peña";
+        QTest::newRow("UTF-8") << QByteArray("Caldera Peña;mg/m3;100;10;1;8760\r\n") << 0
+                               << "Caldera Peña";
+        QTest::newRow("UTF-8, y luego un byte que no lo es")
+            << QByteArray(
+                   "Caldera Peña;mg/m3;100;10;1;8760\r\nHorno Pe\xF1"
+                   "a;mg/m3;100;10;1;8760\r\n")
+            << 1
+            << "el campo 1 no es texto UTF-8 válido (si el archivo es de Windows, dé "
+               "--codificacion "
+               "windows-1252)";
+    }
     void windows_1252_tras_el_primer_mega() {
+        QFETCH(QByteArray, final);
+        QFETCH(int, estado);
+        QFETCH(QString, fuente);
         QByteArray entrada = "fuente;ruta;concentracion;velocidad;diametro;horas\r\n";
         while (entrada.size() < (1 << 20) + 1000)
             entrada += "Caldera;mg/m3;100;10;1;8760\r\n";
-        entrada +=
-            "Caldera Pe\xF1"
-            "a;mg/m3;100;10;1;8760\r\n";
-        Corrida corrida = Ejecuta({"-", "--dat", dat_, "-q"}, entrada);
-        const QList<QByteArrayList> filas = Resultados(corrida.salida);
-        const QByteArrayList ultima = filas.isEmpty() ? QByteArrayList() : filas.last();
-        QEXPECT_FAIL("", "the encoding is told from the first megabyte alone", Abort);
-        QCOMPARE(QStringList({QString::number(corrida.estado), QString::fromUtf8(ultima.value(5))}),
-                 QStringList({"0", ""}));
+        Corrida corrida = Ejecuta({"-", "--dat", dat_, "-q"}, entrada + final);
+        const QByteArray ultima = corrida.salida.trimmed().split('\n').last();
+        const QString obtenida =
+            QString::fromUtf8(estado == 0 ? Campos(ultima).value(0) : Campos(ultima).value(11));
+        QCOMPARE(corrida.estado, estado);
+        QVERIFY2(estado == 0 ? obtenida == fuente : obtenida.endsWith(": " + fuente),
+                 qPrintable(obtenida));
     }
 
 #ifndef Q_OS_WIN

@@ -92,6 +92,8 @@ Fila::Fila(const lote::Registro& registro) {
     };
     lectura_.campo_no_utf8 = numero(registro.campo_no_utf8);
     lectura_.campo_largo = numero(registro.campo_largo);
+    lectura_.texto_tras_comilla = numero(registro.texto_tras_comilla);
+    lectura_.campo_con_nul = numero(registro.campo_con_nul);
     lectura_.comilla_abierta =
         registro.comilla_abierta ? static_cast<std::uint32_t>(*registro.comilla_abierta) : 0;
     lectura_.fila_larga = registro.fila_larga;
@@ -168,6 +170,8 @@ void Fila::A_Registro(lote::Registro& registro) const {
     };
     registro.campo_no_utf8 = indice(lectura_.campo_no_utf8);
     registro.campo_largo = indice(lectura_.campo_largo);
+    registro.texto_tras_comilla = indice(lectura_.texto_tras_comilla);
+    registro.campo_con_nul = indice(lectura_.campo_con_nul);
     registro.comilla_abierta = lectura_.comilla_abierta > 0
                                    ? std::optional<std::size_t>(lectura_.comilla_abierta)
                                    : std::nullopt;

@@ -64,6 +64,8 @@ class Fila {
         std::uint32_t campo_no_utf8 = 0;
         std::uint32_t campo_largo = 0;
         std::uint32_t comilla_abierta = 0;
+        std::uint32_t texto_tras_comilla = 0;
+        std::uint32_t campo_con_nul = 0;
         bool fila_larga = false;
         bool operator==(const Lectura&) const = default;
     };
