@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "archivos/texto1252.h"
 #include "calc/numeros.h"
 
 namespace lote {
@@ -440,42 +441,14 @@ bool Es_Ascii(std::string_view bytes) {
 }
 
 bool Es_Utf8(std::string_view bytes, bool cortado) {
-    std::size_t i = 0;
-    std::size_t n = bytes.size();
-    while (i < n) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
-        std::size_t largo = 0;
-        unsigned minimo = 0;
-        unsigned valor = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            largo = 2;
-            valor = c & 0x1Fu;
-            minimo = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            largo = 3;
-            valor = c & 0x0Fu;
-            minimo = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            largo = 4;
-            valor = c & 0x07u;
-            minimo = 0x10000;
-        } else {
-            return false;
-        }
-        for (std::size_t k = 1; k < largo; ++k) {
-            if (i + k >= n) return cortado;
-            auto d = static_cast<unsigned char>(bytes[i + k]);
-            if ((d & 0xC0u) != 0x80u) return false;
-            valor = (valor << 6u) | (d & 0x3Fu);
-        }
-        if (valor < minimo || valor > 0x10FFFF || (valor >= 0xD800 && valor <= 0xDFFF)) {
-            return false;
-        }
-        i += largo;
+        const Secuencia_Utf8 secuencia = Lee_Utf8(bytes, i);
+        if (!secuencia.valida) return cortado && secuencia.cortado;
+        i += secuencia.largo;
     }
     return true;
 }

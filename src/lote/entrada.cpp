@@ -59,25 +59,6 @@ namespace {
 
 constexpr std::size_t Bloque_Utf16 = 1 << 16;
 
-// A code point as UTF-8 at the end of `destino`.
-void Pon_Utf8(std::string& destino, char32_t punto) {
-    if (punto < 0x80) {
-        destino += static_cast<char>(punto);
-    } else if (punto < 0x800) {
-        destino += static_cast<char>(0xC0 | (punto >> 6));
-        destino += static_cast<char>(0x80 | (punto & 0x3F));
-    } else if (punto < 0x10000) {
-        destino += static_cast<char>(0xE0 | (punto >> 12));
-        destino += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        destino += static_cast<char>(0x80 | (punto & 0x3F));
-    } else {
-        destino += static_cast<char>(0xF0 | (punto >> 18));
-        destino += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
-        destino += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        destino += static_cast<char>(0x80 | (punto & 0x3F));
-    }
-}
-
 constexpr char32_t Reemplazo = 0xFFFD;
 
 }  // namespace

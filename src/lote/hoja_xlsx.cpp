@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archivos/texto1252.h"
 #include "lote/hoja_interna.h"
 
 namespace lote::hoja {
@@ -93,23 +94,6 @@ std::string Sin_Escapes(std::string_view texto) {
         }
         return hex(texto.substr(i + 2, 4));
     };
-    auto utf8 = [](std::string& destino, unsigned punto) {
-        if (punto < 0x80) {
-            destino += static_cast<char>(punto);
-        } else if (punto < 0x800) {
-            destino += static_cast<char>(0xC0 | (punto >> 6));
-            destino += static_cast<char>(0x80 | (punto & 0x3F));
-        } else if (punto < 0x10000) {
-            destino += static_cast<char>(0xE0 | (punto >> 12));
-            destino += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-            destino += static_cast<char>(0x80 | (punto & 0x3F));
-        } else {
-            destino += static_cast<char>(0xF0 | (punto >> 18));
-            destino += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
-            destino += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-            destino += static_cast<char>(0x80 | (punto & 0x3F));
-        }
-    };
     std::string limpio;
     limpio.reserve(texto.size());
     for (std::size_t i = 0; i < texto.size();) {
@@ -131,7 +115,7 @@ std::string Sin_Escapes(std::string_view texto) {
         } else if (punto >= 0xDC00 && punto <= 0xDFFF) {
             punto = 0xFFFD;
         }
-        utf8(limpio, punto);
+        Pon_Utf8(limpio, punto);
     }
     return limpio;
 }
