@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
 struct Corrida {
@@ -13,9 +14,20 @@ struct Corrida {
     QByteArray errores;
 };
 
-inline Corrida Ejecuta(const QStringList& argumentos, const QByteArray& entrada = {}) {
+// The program with these arguments, the input on its standard input; through `envoltura`, a
+// shell line that ends in "$@", when one is given.
+inline Corrida Ejecuta(QStringList argumentos, const QByteArray& entrada = {},
+                       const QString& envoltura = {}) {
     QProcess proceso;
-    proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
+    if (envoltura.isEmpty()) {
+        proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
+    } else {
+        argumentos.prepend(QStringLiteral(EMISIONES_LOTE));
+        argumentos.prepend(QStringLiteral("sh"));
+        argumentos.prepend(envoltura);
+        argumentos.prepend(QStringLiteral("-c"));
+        proceso.start(QStringLiteral("sh"), argumentos);
+    }
     Corrida corrida;
     if (!proceso.waitForStarted()) return corrida;
     proceso.write(entrada);

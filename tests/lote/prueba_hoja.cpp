@@ -13,27 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "archivos_prueba.h"
 #include "corrida_lote.h"
 #include "libros_memoria.h"
 #include "lote/hoja.h"
 
 namespace {
-
-QString Fuentes(const char* ruta) {
-    return QStringLiteral(EMISIONES_FUENTES "/") + QString::fromUtf8(ruta);
-}
-
-QByteArray Lee_Archivo(const QString& ruta) {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) return {};
-    return archivo.readAll();
-}
-
-bool Escribe(const QString& ruta, const QByteArray& bytes) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           archivo.write(bytes) == bytes.size();
-}
 
 QByteArray Bytes(const std::string& texto) {
     return QByteArray::fromStdString(texto);
@@ -145,7 +130,7 @@ class Prueba_Hoja : public QObject {
     void fixtures() {
         QFETCH(QString, archivo);
         QFETCH(QStringList, esperadas);
-        const Lectura lectura = Lee_Bytes(Lee_Archivo(Fuentes("tests/lote/datos/") + archivo));
+        const Lectura lectura = Lee_Bytes(Lee(Fuentes("tests/lote/datos/") + archivo));
         QCOMPARE(lectura.error, QString());
         QCOMPARE(lectura.lineas, esperadas);
         QCOMPARE(lectura.libro.hoja, std::string("Celdas"));
@@ -393,7 +378,7 @@ class Prueba_Hoja : public QObject {
     }
     void avance_y_cancelacion() {
         QFETCH(QString, archivo);
-        const QByteArray libro = Lee_Archivo(Fuentes("tests/lote/datos/") + archivo);
+        const QByteArray libro = Lee(Fuentes("tests/lote/datos/") + archivo);
         std::vector<std::pair<std::uintmax_t, std::uintmax_t>> avances;
         lote::Opciones_Libro opciones;
         opciones.avance = [&](std::uintmax_t hechos, std::uintmax_t total) {
@@ -444,11 +429,11 @@ class Prueba_Hoja : public QObject {
                                QStringLiteral("--dat"), Fuentes("dat")};
         if (sin_marca) argumentos << QStringLiteral("--codificacion-salida=utf-8");
         const Corrida corrida =
-            Ejecuta(argumentos, por_entrada_estandar ? Lee_Archivo(ruta) : QByteArray());
+            Ejecuta(argumentos, por_entrada_estandar ? Lee(ruta) : QByteArray());
         QCOMPARE(corrida.errores, QByteArray());
         QCOMPARE(corrida.estado, 0);
         // The sample's report, as the program writes it by default: UTF-8 with its mark.
-        const QByteArray esperado = Lee_Archivo(Fuentes("tests/lote/datos/ejemplo.esperado.csv"));
+        const QByteArray esperado = Lee(Fuentes("tests/lote/datos/ejemplo.esperado.csv"));
         QVERIFY(esperado.startsWith(Bom));
         QCOMPARE(corrida.salida, sin_marca ? esperado.mid(3) : esperado);
     }
@@ -472,8 +457,8 @@ class Prueba_Hoja : public QObject {
         QVERIFY(carpeta.isValid());
         const QString con_numero = carpeta.filePath(QStringLiteral("numero.ods"));
         const QString con_texto = carpeta.filePath(QStringLiteral("texto.ods"));
-        QVERIFY(Escribe(con_numero, Ods(fila("=12.5"))));
-        QVERIFY(Escribe(con_texto, Ods(fila("12,5"))));
+        QVERIFY(Guarda_Bytes(con_numero, Ods(fila("=12.5"))));
+        QVERIFY(Guarda_Bytes(con_texto, Ods(fila("12,5"))));
         const QStringList dat{QStringLiteral("--dat"), Fuentes("dat")};
         const Corrida esperada = Ejecuta(QStringList{con_numero} + dat);
         QCOMPARE(esperada.estado, 0);
@@ -493,11 +478,11 @@ class Prueba_Hoja : public QObject {
                             Texto_Ods("SO2") + Numero_Ods("10") + celda + Numero_Ods("8760"));
         };
         const QString mismo_texto = carpeta.filePath(QStringLiteral("mismo_texto.ods"));
-        QVERIFY(Escribe(mismo_texto, Ods("<table:table>" +
-                                         Fila_Ods({"fuente", "ruta", "concentracion", "gas",
-                                                   "velocidad", "diametro", "horas"}) +
-                                         diametro(Numero_Ods("1.234")) +
-                                         diametro(Texto_Ods("1.234")) + "</table:table>")));
+        QVERIFY(Guarda_Bytes(mismo_texto, Ods("<table:table>" +
+                                              Fila_Ods({"fuente", "ruta", "concentracion", "gas",
+                                                        "velocidad", "diametro", "horas"}) +
+                                              diametro(Numero_Ods("1.234")) +
+                                              diametro(Texto_Ods("1.234")) + "</table:table>")));
         const Corrida dos_filas = Ejecuta(QStringList{mismo_texto} + dat);
         QCOMPARE(dos_filas.estado, 1);
         const QList<QByteArray> lineas = dos_filas.salida.trimmed().split('\n');
@@ -536,11 +521,11 @@ class Prueba_Hoja : public QObject {
         QVERIFY(carpeta.isValid());
         const QString ruta_libro = carpeta.filePath(QStringLiteral("titulos.xlsx"));
         const QString ruta_csv = carpeta.filePath(QStringLiteral("titulos.csv"));
-        QVERIFY(Escribe(ruta_libro, libro));
-        QVERIFY(Escribe(ruta_csv,
-                        "Inventario 2024\r\n\r\n"
-                        "fuente;ruta;concentracion;gas;velocidad;diametro;horas\r\n"
-                        "Caldera 1;ppm;100;SO2;12,5;1;8760\r\n"));
+        QVERIFY(Guarda_Bytes(ruta_libro, libro));
+        QVERIFY(Guarda_Bytes(ruta_csv,
+                             "Inventario 2024\r\n\r\n"
+                             "fuente;ruta;concentracion;gas;velocidad;diametro;horas\r\n"
+                             "Caldera 1;ppm;100;SO2;12,5;1;8760\r\n"));
         const QStringList dat{QStringLiteral("--dat"), Fuentes("dat")};
         const Corrida de_csv = Ejecuta(QStringList{ruta_csv} + dat);
         QCOMPARE(de_csv.estado, 0);
@@ -557,7 +542,7 @@ class Prueba_Hoja : public QObject {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");  // %1: the input's path
-        const QByteArray inventario = Lee_Archivo(Fuentes("tests/lote/datos/inventario.xlsx"));
+        const QByteArray inventario = Lee(Fuentes("tests/lote/datos/inventario.xlsx"));
         QByteArray alterado = inventario;
         // A byte of the deflated sheet: its check sum no longer matches.
         const qsizetype hoja = alterado.indexOf("xl/worksheets/sheet1.xml");
@@ -613,7 +598,7 @@ class Prueba_Hoja : public QObject {
         QVERIFY(carpeta.isValid());
         const QString entrada = carpeta.filePath(nombre);
         const QString informe = carpeta.filePath(QStringLiteral("informe.csv"));
-        QVERIFY(Escribe(entrada, bytes));
+        QVERIFY(Guarda_Bytes(entrada, bytes));
         const Corrida corrida = Ejecuta(
             {entrada, QStringLiteral("-o"), informe, QStringLiteral("--dat"), Fuentes("dat")});
         QCOMPARE(QString::fromUtf8(corrida.errores),

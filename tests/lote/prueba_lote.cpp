@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "archivos/texto1252.h"
+#include "archivos_prueba.h"
 #include "calc/formulas.h"
 #include "calc/numeros.h"
 #include "calc/tablas.h"
@@ -27,22 +28,6 @@ namespace {
 
 const Formato Punto{".", ","};
 const Formato Coma{",", "."};
-
-QString Fuentes(const char* ruta) {
-    return QStringLiteral(EMISIONES_FUENTES "/") + QString::fromUtf8(ruta);
-}
-
-QByteArray Lee(const QString& ruta) {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) return {};
-    return archivo.readAll();
-}
-
-void Escribe(const QString& ruta, const QByteArray& bytes) {
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    archivo.write(bytes);
-}
 
 using Tabla = QList<QStringList>;
 

@@ -15,60 +15,13 @@
 #include <sys/types.h>
 #endif
 
-namespace {
+#include "archivos_prueba.h"
+#include "corrida_lote.h"
 
-QString Fuentes(const QString& ruta) {
-    return QStringLiteral(EMISIONES_FUENTES "/") + ruta;
-}
+namespace {
 
 QString Datos(const QString& nombre) {
     return Fuentes("tests/lote/datos/" + nombre);
-}
-
-QByteArray Lee(const QString& ruta) {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) return {};
-    return archivo.readAll();
-}
-
-void Escribe(const QString& ruta, const QByteArray& bytes) {
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    archivo.write(bytes);
-}
-
-struct Corrida {
-    int estado = -1;
-    QByteArray salida;
-    QByteArray errores;
-};
-
-// The program with these arguments (through `envoltura`, a shell line that ends in "$@", when
-// given), the input on its standard input.
-Corrida Ejecuta(QStringList argumentos, const QByteArray& entrada = {},
-                const QString& envoltura = {}) {
-    QProcess proceso;
-    if (envoltura.isEmpty()) {
-        proceso.start(QStringLiteral(EMISIONES_LOTE), argumentos);
-    } else {
-        argumentos.prepend(QStringLiteral(EMISIONES_LOTE));
-        argumentos.prepend(QStringLiteral("sh"));
-        argumentos.prepend(envoltura);
-        argumentos.prepend(QStringLiteral("-c"));
-        proceso.start(QStringLiteral("sh"), argumentos);
-    }
-    Corrida corrida;
-    if (!proceso.waitForStarted()) return corrida;
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    if (!proceso.waitForFinished(60000)) return corrida;
-    corrida.salida = proceso.readAllStandardOutput();
-    corrida.errores = proceso.readAllStandardError();
-#ifdef Q_OS_WIN
-    corrida.errores.replace("\r\n", "\n");
-#endif
-    if (proceso.exitStatus() == QProcess::NormalExit) corrida.estado = proceso.exitCode();
-    return corrida;
 }
 
 // The fields of a line of a CSV output without quotes, its mark and its CR taken off.

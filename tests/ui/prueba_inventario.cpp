@@ -19,6 +19,7 @@
 #include "app/rutas.h"
 #include "archivos/archivos.h"
 #include "archivos/texto1252.h"
+#include "archivos_prueba.h"
 #include "calc/numeros.h"
 #include "ui/inventario/documento.h"
 #include "ui/inventario/modelo.h"
@@ -30,16 +31,6 @@ namespace {
 
 const Formato Punto{".", ","};
 const Formato Coma{",", "."};
-
-QString Fuentes(const char* ruta) {
-    return QStringLiteral(EMISIONES_FUENTES "/") + QString::fromUtf8(ruta);
-}
-
-QByteArray Lee(const QString& ruta) {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) return {};
-    return archivo.readAll();
-}
 
 inventario::Ajustes De_Fabrica() {
     return inventario::Ajustes::Lee(EMISIONES_DAT);

@@ -26,6 +26,7 @@
 
 #include "app/inventario.h"
 #include "archivos/texto1252.h"
+#include "archivos_prueba.h"
 #include "calc/formulas.h"
 #include "settings/volumen.h"
 #include "ui/comun/caja_texto.h"
@@ -36,10 +37,6 @@
 using inventario::frmInventario;
 
 namespace {
-
-QString Fuentes(const char* ruta) {
-    return QStringLiteral(EMISIONES_FUENTES "/") + QString::fromUtf8(ruta);
-}
 
 // Answers the next message box that opens with the button of that text, and keeps its text.
 class Respuesta : public QObject {
