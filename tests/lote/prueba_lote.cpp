@@ -19,6 +19,7 @@
 #include "calc/numeros.h"
 #include "calc/tablas.h"
 #include "corrida_lote.h"
+#include "csv_prueba.h"
 #include "entradas.h"
 #include "lote/columnas.h"
 #include "programa_temporal.h"
@@ -30,48 +31,6 @@ const Formato Punto{".", ","};
 const Formato Coma{",", "."};
 
 using Tabla = QList<QStringList>;
-
-// A small CSV reader for the checks: quoted fields, doubled quotes, CR LF or LF.
-Tabla Celdas(const QString& texto, QChar separador) {
-    Tabla filas;
-    QStringList fila;
-    QString campo;
-    bool comillas = false;
-    bool hay = false;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        QChar c = texto[i];
-        if (comillas) {
-            if (c == u'"' && i + 1 < texto.size() && texto[i + 1] == u'"') {
-                campo += u'"';
-                ++i;
-            } else if (c == u'"') {
-                comillas = false;
-            } else {
-                campo += c;
-            }
-        } else if (c == u'"') {
-            comillas = true;
-            hay = true;
-        } else if (c == separador) {
-            fila << campo;
-            campo.clear();
-            hay = true;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') ++i;
-            if (hay || !campo.isEmpty()) fila << campo;
-            if (!fila.isEmpty()) filas << fila;
-            fila.clear();
-            campo.clear();
-            hay = false;
-        } else {
-            campo += c;
-            hay = true;
-        }
-    }
-    if (hay || !campo.isEmpty()) fila << campo;
-    if (!fila.isEmpty()) filas << fila;
-    return filas;
-}
 
 // The cells as a CSV: quoted where needed (or all of them), every line ended by `fin`.
 QString Texto_Csv(const Tabla& filas, QChar separador, bool todas_entre_comillas,
@@ -172,7 +131,7 @@ const QString Fila_Buena = QStringLiteral("buena;ppm;100;SO2;12,5;1,2;8760;;;");
 
 // The output's rows as cells named by the output's header.
 QList<QMap<QString, QString>> Por_Nombre(const QByteArray& salida) {
-    Tabla filas = Celdas(QString::fromUtf8(salida), u';');
+    Tabla filas = Celdas_Csv(QString::fromUtf8(salida), u';');
     QList<QMap<QString, QString>> nombradas;
     for (qsizetype i = 1; i < filas.size(); ++i) {
         QMap<QString, QString> fila;
@@ -220,8 +179,8 @@ class Prueba_Lote : public QObject {
         Corrida corrida = Ejecuta({Fuentes("docs/ejemplo.csv"), QStringLiteral("--dat"), dat_});
         QCOMPARE(corrida.estado, 0);
         QCOMPARE(corrida.errores, QByteArray());
-        Tabla entrada = Celdas(QString::fromUtf8(Lee(Fuentes("docs/ejemplo.csv"))), u';');
-        Tabla salida = Celdas(QString::fromUtf8(corrida.salida), u';');
+        Tabla entrada = Celdas_Csv(QString::fromUtf8(Lee(Fuentes("docs/ejemplo.csv"))), u';');
+        Tabla salida = Celdas_Csv(QString::fromUtf8(corrida.salida), u';');
         QCOMPARE(salida.size(), entrada.size());
         const QStringList resultados{"volumen_molar", "concentracion_mg_m3", "masa_g_año",
                                      "masa_kg_año",   "masa_t_año",          "error",
@@ -288,8 +247,8 @@ class Prueba_Lote : public QObject {
         QFETCH(int, codigo);
         QFETCH(QString, fin);
         QFETCH(bool, comillas);
-        Tabla entrada = Celdas(QString::fromUtf8(Lee(Fuentes("docs/ejemplo.csv"))), u';');
-        Tabla esperado = Celdas(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
+        Tabla entrada = Celdas_Csv(QString::fromUtf8(Lee(Fuentes("docs/ejemplo.csv"))), u';');
+        Tabla esperado = Celdas_Csv(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
         QVERIFY(entrada.size() > 5);
         auto c = static_cast<Codigo>(codigo);
         QByteArray bytes =
@@ -311,7 +270,7 @@ class Prueba_Lote : public QObject {
             Ejecuta({Fuentes("docs/ejemplo.csv"), "--dat", dat_, "--separador-salida", ",",
                      "--decimal-salida", ".", "--codificacion-salida", "windows-1252"});
         QCOMPARE(corrida.estado, 0);
-        Tabla esperado = Celdas(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
+        Tabla esperado = Celdas_Csv(QString::fromUtf8(Esperado_Del_Ejemplo()), u';');
         QCOMPARE(
             corrida.salida,
             Codifica(Texto_Csv(Con_Decimal(esperado, u'.'), u',', false, "\r\n"), Codigo::W1252));
@@ -340,7 +299,7 @@ class Prueba_Lote : public QObject {
             Ejecuta({"-", "--dat", dat_}, Texto_Csv(filas, u';', false, "\r\n").toUtf8());
         QCOMPARE(corrida.estado, 0);
         const QString salida = QString::fromUtf8(corrida.salida);
-        Tabla leidas = Celdas(salida, u';');
+        Tabla leidas = Celdas_Csv(salida, u';');
         QCOMPARE(leidas.size(), filas.size());
         for (qsizetype i = 1; i < filas.size(); ++i) {
             const QString& texto = filas[i][0];
@@ -362,7 +321,7 @@ class Prueba_Lote : public QObject {
         Corrida corrida = Ejecuta({"-", "--dat", dat_}, texto.toUtf8());
         QCOMPARE(corrida.estado, 0);
         QVERIFY(corrida.errores.contains("«Otra cosa» no se lee"));
-        Tabla salida = Celdas(QString::fromUtf8(corrida.salida), u';');
+        Tabla salida = Celdas_Csv(QString::fromUtf8(corrida.salida), u';');
         QCOMPARE(salida.size(), 2);
         QStringList esperado{"0,95", "NOx", "horno", "ppm", "150",
                              "12,5", "1,2", "6000",  "150", "nota"};
@@ -489,7 +448,7 @@ class Prueba_Lote : public QObject {
         QCOMPARE(corrida.estado, 1);
         QCOMPARE(QString::fromUtf8(corrida.errores),
                  "emisiones-lote: 1 de 3 filas con error; la primera: " + error + "\n");
-        Tabla salida = Celdas(QString::fromUtf8(corrida.salida), u';');
+        Tabla salida = Celdas_Csv(QString::fromUtf8(corrida.salida), u';');
         QCOMPARE(salida.size(), 4);
         QStringList buena =
             Fila_Buena.split(u';') + Del_Asistente("ppm", "100", "SO2", "12,5", "1,2", "8760", 0);

@@ -21,6 +21,7 @@
 #include "archivos/texto1252.h"
 #include "archivos_prueba.h"
 #include "calc/numeros.h"
+#include "csv_prueba.h"
 #include "ui/inventario/documento.h"
 #include "ui/inventario/modelo.h"
 #include "ventanas.h"
@@ -90,41 +91,6 @@ void Teclea(Modelo_Inventario& modelo, int fila, const Celdas& celdas) {
         QVERIFY2(Columna(modelo, columna) >= 0, qPrintable(columna));
         QVERIFY(modelo.setData(modelo.index(fila, Columna(modelo, columna)), texto, Qt::EditRole));
     }
-}
-
-// A small CSV reader for the batch program's reports: quoted fields, doubled quotes, CR LF.
-QList<QStringList> Celdas_Csv(const QString& texto, QChar separador) {
-    QList<QStringList> filas;
-    QStringList fila;
-    QString campo;
-    bool comillas = false;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (comillas) {
-            if (c == u'"' && i + 1 < texto.size() && texto[i + 1] == u'"') {
-                campo += u'"';
-                ++i;
-            } else if (c == u'"') {
-                comillas = false;
-            } else {
-                campo += c;
-            }
-        } else if (c == u'"') {
-            comillas = true;
-        } else if (c == separador) {
-            fila << campo;
-            campo.clear();
-        } else if (c == u'\n') {
-            if (campo.endsWith(u'\r')) campo.chop(1);
-            fila << campo;
-            filas << fila;
-            fila.clear();
-            campo.clear();
-        } else if (c != u'\uFEFF') {
-            campo += c;
-        }
-    }
-    return filas;
 }
 
 }  // namespace
