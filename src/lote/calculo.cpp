@@ -586,30 +586,8 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         columnas.de_campo.push_back(columna);
         columnas.unidad_en_cabecera.push_back(con_unidad);
     }
-    for (const Columna_Leida& fila : Tabla_Columnas) {
-        if (!fila.obligatoria || columnas.De(fila.columna)) continue;
-        // The concentration's header may say the route instead of a route column.
-        if (fila.columna == Columna::Ruta && columnas.ruta_ppm) continue;
-        throw Error_Entrada("falta la columna " + std::string(fila.nombre) + " en la cabecera");
-    }
-    if (!columnas.Busca_Con(Aporta::Referencia)) {
-        for (const Columna_Leida& fila : Tabla_Columnas) {
-            if ((fila.aporta == Aporta::Pide_Referencia || fila.aporta == Aporta::O2) &&
-                columnas.De(fila.columna)) {
-                throw Error_Entrada("la columna " + std::string(fila.nombre) +
-                                    " necesita condiciones de referencia: dé --referencia, la "
-                                    "columna referencia o las columnas temperatura_ref y "
-                                    "presion_ref");
-            }
-        }
-    }
-    for (std::size_t i = 0; i < columnas.con.size(); ++i)
-        columnas.con[i] = columnas.Busca_Con(static_cast<Aporta>(i));
-    for (const Columna_Resultado& fila : Tabla_Resultados) {
-        if (!columnas.Con(fila.con)) continue;
-        columnas.posicion[static_cast<std::size_t>(fila.resultado)] = columnas.resultados.size();
-        columnas.resultados.push_back(fila.resultado);
-    }
+    columnas.Exige_Columnas();
+    columnas.Pon_Resultados();
     if (!no_leidas.empty()) columnas.avisos.push_back(Aviso_De_Columnas(no_leidas));
     if (!anteriores.empty()) columnas.avisos.push_back(Aviso_De_Anteriores(anteriores));
     for (std::size_t k = 0; k < ignoradas.size(); ++k) {
@@ -619,6 +597,38 @@ Columnas Columnas::De_Cabecera(const std::vector<std::string>& cabecera,
         }
     }
     return columnas;
+}
+
+// Throws when the header lacks a required column, or has a column that needs reference
+// conditions without any.
+void Columnas::Exige_Columnas() const {
+    for (const Columna_Leida& fila : Tabla_Columnas) {
+        if (!fila.obligatoria || De(fila.columna)) continue;
+        // The concentration's header may say the route instead of a route column.
+        if (fila.columna == Columna::Ruta && ruta_ppm) continue;
+        throw Error_Entrada("falta la columna " + std::string(fila.nombre) + " en la cabecera");
+    }
+    if (Busca_Con(Aporta::Referencia)) return;
+    for (const Columna_Leida& fila : Tabla_Columnas) {
+        if ((fila.aporta == Aporta::Pide_Referencia || fila.aporta == Aporta::O2) &&
+            De(fila.columna)) {
+            throw Error_Entrada("la columna " + std::string(fila.nombre) +
+                                " necesita condiciones de referencia: dé --referencia, la "
+                                "columna referencia o las columnas temperatura_ref y "
+                                "presion_ref");
+        }
+    }
+}
+
+// What the header's columns bring, and the result columns they call for, in the table's order.
+void Columnas::Pon_Resultados() {
+    for (std::size_t i = 0; i < con.size(); ++i)
+        con[i] = Busca_Con(static_cast<Aporta>(i));
+    for (const Columna_Resultado& fila : Tabla_Resultados) {
+        if (!Con(fila.con)) continue;
+        posicion[static_cast<std::size_t>(fila.resultado)] = resultados.size();
+        resultados.push_back(fila.resultado);
+    }
 }
 
 std::vector<std::string> Nombres_Salida(const Columnas& columnas,

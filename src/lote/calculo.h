@@ -72,6 +72,8 @@ struct Columnas {
 
   private:
     bool Busca_Con(Aporta) const;
+    void Exige_Columnas() const;
+    void Pon_Resultados();
     std::array<std::optional<std::size_t>, Tabla_Resultados.size()> posicion{};
     std::array<bool, static_cast<std::size_t>(Aporta::O2) + 1> con{};
 };
