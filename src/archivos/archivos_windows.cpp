@@ -1,13 +1,7 @@
 // The disk seam's system calls on Windows. Paths reach the system as UTF-16 (the wide calls),
 // so a program folder with any name works; an open file is a HANDLE.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "archivos/windows_ligero.h"
 
 #include <algorithm>
 #include <string>

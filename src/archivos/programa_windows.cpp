@@ -1,13 +1,7 @@
 // The program as Windows knows it: its path and its command line in UTF-16, its standard
 // streams in text mode unless told, and consoles that take UTF-16.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "archivos/windows_ligero.h"
 // After windows.h, which they need.
 #include <fcntl.h>
 #include <io.h>

@@ -2,10 +2,7 @@
 // platform has no locales (std::locale("") always fails), so without this the log would write
 // every date the "C" way (12/22/26) whatever the user chose.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "archivos/windows_ligero.h"
 
 #include <array>
 

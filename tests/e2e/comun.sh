@@ -33,6 +33,11 @@
 #   e2e_wine                        Wine for a Windows test: sets WINE and SERVIDOR (its
 #                                   wineserver), a fresh prefix in the test's folder, and ends
 #                                   that prefix's wineserver on exit; skips (77) without Wine
+#   e2e_wine_espera PROGRAMA [ARG...]
+#                                   runs a Windows program to its end, its output in the test's
+#                                   wine.log and none of this script's output kept open
+#   e2e_wine_arranca                a new prefix made (wineboot), then its wineserver kept up
+#                                   between programs
 #   e2e_instalador CARPETA          the folder of `make windows`: sets OBRA (that folder, whole),
 #                                   INSTALADOR (the installer in it, or fails) and FUENTE (the
 #                                   source tree)
@@ -70,6 +75,16 @@ trap 'exit 130' INT TERM
 e2e_falla() {
     echo "FALLA: $*" >&2
     exit 1
+}
+
+e2e_wine_espera() {
+    "$WINE" "$@" </dev/null >>"$E2E_CARPETA/wine.log" 2>&1
+}
+
+e2e_wine_arranca() {
+    e2e_wine_espera wineboot -i || e2e_falla "wineboot falló"
+    "$SERVIDOR" -w
+    "$SERVIDOR" -p60 </dev/null >/dev/null 2>&1
 }
 
 e2e_instalador() {

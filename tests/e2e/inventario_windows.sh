@@ -20,16 +20,10 @@ E2E_TIEMPO=120
 # The arguments reach Wine as UTF-8 and Windows programs as UTF-16.
 export LC_ALL=C.UTF-8
 
-wine_espera() {
-    "$WINE" "$@" </dev/null >>"$E2E_CARPETA/wine.log" 2>&1
-}
-
 e2e_inicia_x
-wine_espera wineboot -i || e2e_falla "wineboot falló"
-"$SERVIDOR" -w
-"$SERVIDOR" -p60 </dev/null >/dev/null 2>&1
+e2e_wine_arranca
 
-wine_espera "$INSTALADOR" /S '/D=C:\José\Año\Emisiones' || e2e_falla "el instalador falló"
+e2e_wine_espera "$INSTALADOR" /S '/D=C:\José\Año\Emisiones' || e2e_falla "el instalador falló"
 CARPETA="$WINEPREFIX/drive_c/José/Año/Emisiones"
 [ -f "$CARPETA/emisiones.exe" ] || e2e_falla "no se instaló en C:\\José\\Año\\Emisiones"
 ENTRADA=$(find "$WINEPREFIX/drive_c/users" -name 'Emisiones — Inventario.lnk' -path '*Start Menu*' |
@@ -87,7 +81,7 @@ e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó al cerrar la 
 [ "$E2E_ESTADO" = 0 ] || e2e_falla "estado de salida $E2E_ESTADO"
 
 # The silent uninstaller runs from a copy of itself and returns at once: wait for its work.
-wine_espera "$CARPETA/desinstalar.exe" /S || e2e_falla "el desinstalador falló"
+e2e_wine_espera "$CARPETA/desinstalar.exe" /S || e2e_falla "el desinstalador falló"
 e2e_hasta sh -c "[ ! -e '$CARPETA/emisiones.exe' ] && [ ! -e '$ENTRADA' ]" ||
     e2e_falla "el desinstalador dejó el programa o la entrada del inventario"
 [ ! -e "$CARPETA/ultima_carpeta.txt" ] || e2e_falla "el desinstalador dejó ultima_carpeta.txt"

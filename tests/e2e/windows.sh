@@ -23,15 +23,8 @@ TITULO="Conversión de Unidades de Concentracion a masa."
 # Wine starts slowly, the more so on a loaded machine: every wait may take this long.
 E2E_TIEMPO=120
 
-# Runs a Windows program to its end, keeping none of this script's output open.
-wine_espera() {
-    "$WINE" "$@" </dev/null >>"$E2E_CARPETA/wine.log" 2>&1
-}
-
 e2e_inicia_x
-wine_espera wineboot -i || e2e_falla "wineboot falló"
-"$SERVIDOR" -w
-"$SERVIDOR" -p60 </dev/null >/dev/null 2>&1
+e2e_wine_arranca
 
 # True while the window found last has the keyboard, with no click or activation of the test's.
 con_teclado() {
@@ -90,7 +83,7 @@ e2e_hasta sh -c "! xdotool search --onlyvisible --name '$TITULO' >/dev/null" ||
     e2e_falla "el programa que abrió el instalador no se cerró"
 
 # Silent install for this user, no administrator.
-wine_espera "$INSTALADOR" /S || e2e_falla "el instalador falló"
+e2e_wine_espera "$INSTALADOR" /S || e2e_falla "el instalador falló"
 CARPETA=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Programs/Emisiones' |
     head -n1)
 [ -n "$CARPETA" ] && [ -f "$CARPETA/emisiones.exe" ] ||
@@ -210,11 +203,11 @@ e2e_espera_fin "$E2E_TIEMPO" || e2e_falla "el programa no terminó tras el aviso
 chmod u+w "$CARPETA/dat"
 
 # A reinstall over it keeps the saved values.
-wine_espera "$INSTALADOR" /S || e2e_falla "la reinstalación falló"
+e2e_wine_espera "$INSTALADOR" /S || e2e_falla "la reinstalación falló"
 cmp -s "$esperado" "$CARPETA/dat" || e2e_falla "la reinstalación cambió dat"
 
 # The silent uninstaller runs from a copy of itself and returns at once: wait for its work.
-wine_espera "$CARPETA/desinstalar.exe" /S || e2e_falla "el desinstalador falló"
+e2e_wine_espera "$CARPETA/desinstalar.exe" /S || e2e_falla "el desinstalador falló"
 e2e_hasta sh -c "[ ! -e '$CARPETA/emisiones.exe' ] && [ ! -e '$CARPETA/desinstalar.exe' ]" ||
     e2e_falla "el desinstalador no quitó el programa"
 e2e_hasta sh -c "[ ! -e '$CARPETA/Qt6Core.dll' ] && [ ! -e '$MENU' ]" ||
@@ -223,7 +216,7 @@ cmp -s "$esperado" "$CARPETA/dat" || e2e_falla "el desinstalador no conservó da
 
 # Installed into folders named with an accent and an eñe, chosen with /D (which NSIS takes
 # unquoted, so without blanks): the program finds its files there and saves into them.
-wine_espera "$INSTALADOR" /S '/D=C:\José\Año\Emisiones' ||
+e2e_wine_espera "$INSTALADOR" /S '/D=C:\José\Año\Emisiones' ||
     e2e_falla "la instalación en «José\Año» falló"
 ACENTOS="$WINEPREFIX/drive_c/José/Año/Emisiones"
 [ -f "$ACENTOS/emisiones.exe" ] || e2e_falla "no se instaló en C:\José\Año\Emisiones"
@@ -232,7 +225,7 @@ guarda_30_grados "$ACENTOS"
 # Uninstalled with /BORRARDATOS: the saved values, the log and the saves' lock file go, and so
 # does the folder.
 [ -e "$ACENTOS/dat.lck" ] || e2e_falla "los guardados no dejaron su cerrojo"
-wine_espera "$ACENTOS/desinstalar.exe" /S /BORRARDATOS || e2e_falla "el desinstalador falló"
+e2e_wine_espera "$ACENTOS/desinstalar.exe" /S /BORRARDATOS || e2e_falla "el desinstalador falló"
 e2e_hasta sh -c "[ ! -e '$ACENTOS' ]" ||
     e2e_falla "el desinstalador con /BORRARDATOS dejó la carpeta: $(ls -A "$ACENTOS")"
 echo "windows: bien"
