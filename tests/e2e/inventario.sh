@@ -75,11 +75,11 @@ e2e_espera_ventana "ejemplo.csv"
 VENTANA=$E2E_VENTANA
 e2e_hasta titulo_es "Inventario de emisiones — ejemplo.csv" || e2e_falla "título «$(titulo)»"
 
-# The hours of the first row, then its mass in kg/año (the third result from the end, before
-# the error and the aviso).
+# The hours of the first row (Enter goes down a row, as in a spreadsheet; Up comes back), then
+# its mass in kg/año (the third result from the end, before the error and the aviso).
 e2e_tecla Right Right Right Right Right Right
 e2e_escribe 4380
-e2e_tecla Return End Left Left Left
+e2e_tecla Return Up End Left Left Left
 copia_y_espera "32396,1568406903"
 e2e_hasta titulo_es "Inventario de emisiones — ejemplo.csv*" || e2e_falla "sin la marca: «$(titulo)»"
 

@@ -63,7 +63,7 @@ e2e_tecla End Left Left Left
 copia_y_espera "64792.3136813806"
 e2e_tecla Home Right Right Right Right Right Right
 e2e_escribe 4380
-e2e_tecla Return End Left Left Left
+e2e_tecla Return Up End Left Left Left
 copia_y_espera "32396.1568406903"
 e2e_tecla ctrl+z
 copia_y_espera "64792.3136813806"

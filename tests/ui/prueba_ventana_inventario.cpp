@@ -35,6 +35,7 @@
 #include "ventanas.h"
 
 using inventario::frmInventario;
+using inventario::Modelo_Inventario;
 
 namespace {
 
@@ -151,6 +152,103 @@ class Prueba_Ventana_Inventario : public QObject {
         QCOMPARE(ventana.findChild<QTableView*>(QStringLiteral("tabla"))->model(), anterior);
         QVERIFY(
             ventana.findChild<QLabel*>(QStringLiteral("estado"))->text().contains(u"cancelada"));
+    }
+
+    // "dat" changed while the window was away: its rows are computed again off the window's
+    // thread, the document taking no edits meanwhile; cancelled, they keep the former values.
+    void dat_cambiado_data() {
+        QTest::addColumn<bool>("cancela");
+        prueba::Fila("calculado de nuevo", false);
+        prueba::Fila("cancelado", true);
+    }
+
+    void dat_cambiado() {
+        QFETCH(bool, cancela);
+        const auto archivo = programa_->Ruta("grande.csv");
+        {
+            std::ofstream salida(archivo, std::ios::binary);
+            salida << "fuente;ruta;concentracion;gas;velocidad;diametro;horas\r\n";
+            for (int i = 0; i < 100000; ++i)
+                salida << "Chimenea " << i << ";ppm;100;SO2;10;1;8760\r\n";
+        }
+        frmInventario ventana;
+        ventana.show();
+        ventana.Abre(Ruta_De_Texto(archivo));
+        QVERIFY(Espera_Tarea(ventana));
+        Modelo_Inventario* documento = ventana.Documento();
+        QCOMPARE(documento->Total().calculadas, std::size_t{100000});
+        const double antes = documento->Total().gases.at(0).t;
+
+        std::string dat = Dat_De_Fabrica();
+        const auto donde = dat.find("temperatura=298.15");
+        QVERIFY(donde != std::string::npos);
+        dat.replace(donde, std::string_view("temperatura=298.15").size(), "temperatura=423.15");
+        programa_->Escribe("dat", dat);
+        QEvent activa(QEvent::WindowActivate);
+        QApplication::sendEvent(&ventana, &activa);
+        QVERIFY(ventana.Ocupada());
+        QVERIFY(documento->Bloqueado());
+        if (cancela) ventana.findChild<QPushButton*>(QStringLiteral("cancelar"))->click();
+        QVERIFY(Espera_Tarea(ventana));
+        QCOMPARE(ventana.Documento(), documento);
+        QVERIFY(!documento->Bloqueado());
+        const double despues = documento->Total().gases.at(0).t;
+        const QString estado = ventana.findChild<QLabel*>(QStringLiteral("estado"))->text();
+        if (cancela) {
+            QCOMPARE(despues, antes);
+            QVERIFY2(estado.contains(u"cancelado"), qPrintable(estado));
+        } else {
+            // The mass goes as 1/T at the same pressure.
+            QVERIFY2(qAbs(despues - antes * 298.15 / 423.15) < 1e-9 * antes,
+                     qPrintable(QString::number(despues, 'g', 17)));
+            QCOMPARE(documento->Total().calculadas, std::size_t{100000});
+        }
+    }
+
+    // Enter goes down a row and Shift+Enter up, as in a spreadsheet, whether it ends an edit
+    // (which keeps what was typed) or not; at either end the cell stays where it is.
+    void intro_pasa_de_fila_data() {
+        QTest::addColumn<bool>("editando");
+        QTest::addColumn<bool>("mayusculas");
+        QTest::addColumn<int>("desde");
+        QTest::addColumn<int>("hasta");
+        prueba::Fila("intro baja", false, false, 0, 1);
+        prueba::Fila("mayús+intro sube", false, true, 2, 1);
+        prueba::Fila("intro en la última fila", false, false, 2, 2);
+        prueba::Fila("intro tras escribir baja", true, false, 0, 1);
+        prueba::Fila("mayús+intro tras escribir sube", true, true, 1, 0);
+    }
+
+    void intro_pasa_de_fila() {
+        QFETCH(bool, editando);
+        QFETCH(bool, mayusculas);
+        QFETCH(int, desde);
+        QFETCH(int, hasta);
+        frmInventario ventana;
+        ventana.show();
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Modelo_Inventario* documento = ventana.Documento();
+        documento->Inserta_Filas(0, 3);
+        auto* tabla = ventana.findChild<QTableView*>(QStringLiteral("tabla"));
+        const int columna = Columna(*documento, QStringLiteral("fuente"));
+        QVERIFY(columna >= 0);
+        tabla->setFocus();
+        tabla->setCurrentIndex(documento->index(desde, columna));
+        const Qt::KeyboardModifiers teclas = mayusculas ? Qt::ShiftModifier : Qt::NoModifier;
+        if (editando) {
+            tabla->edit(tabla->currentIndex());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            QTest::keyClicks(editor, QStringLiteral("Caldera"));
+            QTest::keyClick(editor, Qt::Key_Return, teclas);
+        } else {
+            QTest::keyClick(tabla, Qt::Key_Return, teclas);
+        }
+        QTRY_COMPARE(tabla->currentIndex().row(), hasta);
+        QCOMPARE(tabla->currentIndex().column(), columna);
+        if (editando)
+            QCOMPARE(Celda(*documento, desde, QStringLiteral("fuente")), QStringLiteral("Caldera"));
     }
 
     // A file dropped on the window is opened.

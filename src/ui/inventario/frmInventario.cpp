@@ -1,5 +1,6 @@
 #include "ui/inventario/frmInventario.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -235,6 +236,13 @@ QWidget* frmInventario::Construye_Tabla(QWidget* padre) {
     tabla_->horizontalHeader()->setSectionsClickable(true);
     tabla_->installEventFilter(this);
     tabla_->viewport()->installEventFilter(this);
+    // Enter ends an edit and goes down a row, Shift+Enter up, as in a spreadsheet; the view's
+    // own Enter only ends it. Tab keeps going right.
+    connect(tabla_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint pista) {
+                if (pista != QAbstractItemDelegate::SubmitModelCache) return;
+                Pasa_De_Fila(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? -1 : 1);
+            });
     connect(tabla_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int columna) {
         const Qt::SortOrder sentido =
             columna == columna_ordenada_ && sentido_ordenado_ == Qt::AscendingOrder
@@ -426,12 +434,47 @@ void frmInventario::Nuevo() {
     });
 }
 
+// The values of "dat" changed while the window was away (in the wizard's dialog, or by another
+// copy of the program): every row is computed again, off this thread, the document taking no
+// edits meanwhile. Cancelled, the rows keep the values they were computed with.
 void frmInventario::Revisa_Ajustes() {
     if (tarea_ || !documento_) return;
     Ajustes ajustes = Ajustes::Lee(Ruta_Programa(Nombre_Ajustes));
     if (Mismos(ajustes, documento_->Valores())) return;
-    documento_->Fija_Ajustes(std::move(ajustes));
-    Muestra(documento_.get());
+    const unsigned numero = ++numero_tarea_;
+    Modelo_Inventario* documento = documento_.get();
+    documento->Bloquea(true);
+    deshacer_.setActiveStack(nullptr);
+    progreso_->setValue(0);
+    progreso_->show();
+    cancelar_->show();
+    escape_->setEnabled(true);
+    estado_->setText(QStringLiteral("Calculando de nuevo con los valores de «dat»…"));
+    tarea_ = std::make_unique<Tarea>([this, documento, ajustes = std::move(ajustes),
+                                      numero](const std::atomic<bool>& cancelada) {
+        std::optional<Recalculo> hecho = documento->Recalcula(ajustes, cancelada, Avance(numero));
+        std::shared_ptr<Recalculo> recalculo;  // none: cancelled
+        if (hecho) recalculo = std::make_shared<Recalculo>(std::move(*hecho));
+        Envia([this, numero, recalculo] { Termina_Recalculo(numero, recalculo); });
+    });
+    Actualiza_Acciones();
+}
+
+void frmInventario::Termina_Recalculo(unsigned tarea, const std::shared_ptr<Recalculo>& recalculo) {
+    if (tarea != numero_tarea_) return;
+    Fin_De_Tarea();
+    documento_->Bloquea(false);
+    if (recalculo) {
+        documento_->Aplica(std::move(*recalculo));
+        Muestra(documento_.get());
+        estado_->setText(QStringLiteral("Filas calculadas con los valores nuevos de «dat»."));
+    } else {
+        deshacer_.setActiveStack(documento_->Pila());
+        estado_->setText(QStringLiteral(
+            "Cálculo cancelado: las filas siguen con los valores anteriores de «dat»."));
+    }
+    Actualiza_Acciones();
+    Q_EMIT Tarea_Terminada();
 }
 
 // --- Opening
@@ -945,6 +988,15 @@ bool frmInventario::event(QEvent* evento) {
     return QMainWindow::event(evento);
 }
 
+// The current cell moves a row down (1) or up (-1) in its column, and stays at either end.
+void frmInventario::Pasa_De_Fila(int sentido) {
+    const QModelIndex actual = tabla_->currentIndex();
+    if (!actual.isValid() || !tabla_->model()) return;
+    const int fila = actual.row() + sentido;
+    if (fila < 0 || fila >= tabla_->model()->rowCount()) return;
+    tabla_->setCurrentIndex(tabla_->model()->index(fila, actual.column()));
+}
+
 bool frmInventario::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == tabla_ && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
@@ -955,6 +1007,13 @@ bool frmInventario::eventFilter(QObject* objeto, QEvent* evento) {
         }
         if (tecla->matches(QKeySequence::Paste)) {
             Pegar();
+            return true;
+        }
+        const auto modificadores = tecla->modifiers() & ~Qt::KeypadModifier;
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            (modificadores == Qt::NoModifier || modificadores == Qt::ShiftModifier) &&
+            tabla_->hasFocus()) {
+            Pasa_De_Fila(modificadores == Qt::ShiftModifier ? -1 : 1);
             return true;
         }
     }

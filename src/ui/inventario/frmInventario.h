@@ -6,6 +6,7 @@
 #include <QUndoGroup>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ class QTableView;
 namespace inventario {
 
 class Modelo_Inventario;
+struct Recalculo;
 class Modelo_Totales;
 class Tarea;
 
@@ -105,7 +107,9 @@ class frmInventario : public QMainWindow {
     void Termina_Apertura(unsigned tarea, bool completa, const QString& fallo);
     void Termina_Guardado(unsigned tarea, const QString& ruta, bool cancelado,
                           const QString& fallo);
+    void Termina_Recalculo(unsigned tarea, const std::shared_ptr<Recalculo>& recalculo);
     void Cancela_Tarea();
+    void Pasa_De_Fila(int sentido);
     // Hands work to the window's thread, from any thread; the pieces run in the order given.
     void Envia(std::function<void()> trabajo);
     // A task's progress, from its thread: the bar of task `tarea` moved when its thousandth

@@ -562,10 +562,33 @@ void Modelo_Inventario::Bloquea(bool bloqueado) {
 }
 
 void Modelo_Inventario::Fija_Ajustes(Ajustes ajustes) {
-    ajustes_ = std::move(ajustes);
+    const std::atomic<bool> sin_cancelar{false};
+    Aplica(*Recalcula(std::move(ajustes), sin_cancelar, {}));
+}
+
+std::optional<Recalculo> Modelo_Inventario::Recalcula(
+    Ajustes ajustes, const std::atomic<bool>& cancelada,
+    const std::function<void(double)>& avance) const {
+    Recalculo recalculo{std::move(ajustes), {}, gases_};
+    Calculador calculador(columnas_, forma_, recalculo.ajustes);
+    recalculo.resumenes.reserve(filas_.size());
+    constexpr std::size_t Tramo = 4096;  // rows between two looks at the cancel and the bar
+    for (std::size_t r = 0; r < filas_.size(); ++r) {
+        if (r % Tramo == 0) {
+            if (cancelada) return std::nullopt;
+            if (avance) avance(static_cast<double>(r) / static_cast<double>(filas_.size()));
+        }
+        recalculo.resumenes.push_back(
+            calculador.Resume(filas_[r], Numero_Fila(static_cast<int>(r)), recalculo.gases));
+    }
+    return recalculo;
+}
+
+void Modelo_Inventario::Aplica(Recalculo recalculo) {
+    ajustes_ = std::move(recalculo.ajustes);
     calculador_.emplace(columnas_, forma_, ajustes_);
-    for (std::size_t r = 0; r < filas_.size(); ++r)
-        resumenes_[r] = Resume(static_cast<int>(r));
+    resumenes_ = std::move(recalculo.resumenes);
+    gases_ = std::move(recalculo.gases);
     Olvida_Resultados();
     if (rowCount() > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 #include <QUndoStack>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,13 @@
 // takes no edits (Bloquea). Numbers are shown and typed in the user's decimal mark and stored
 // in the document's.
 namespace inventario {
+
+// Every row's summary under other settings, with the pollutants they index.
+struct Recalculo {
+    Ajustes ajustes;
+    std::vector<Resumen> resumenes;
+    std::vector<std::string> gases;
+};
 
 class Modelo_Inventario : public QAbstractTableModel {
     Q_OBJECT
@@ -79,6 +88,13 @@ class Modelo_Inventario : public QAbstractTableModel {
 
     // New settings values: every row computed again.
     void Fija_Ajustes(Ajustes ajustes);
+    // The same in two halves, so that the long one runs off the window's thread. Recalcula
+    // computes every row's summary under other settings, on any thread while the model is
+    // blocked (it only reads the rows); nothing when `cancelada` is set on the way. Aplica then
+    // puts them in place, on the model's thread.
+    std::optional<Recalculo> Recalcula(Ajustes ajustes, const std::atomic<bool>& cancelada,
+                                       const std::function<void(double)>& avance) const;
+    void Aplica(Recalculo recalculo);
     const Ajustes& Valores() const { return ajustes_; }
 
     QUndoStack* Pila() { return &pila_; }
