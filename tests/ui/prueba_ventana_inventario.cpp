@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -71,6 +72,16 @@ class Respuesta : public QObject {
     bool vista_ = false;
 };
 
+// An inventory of 100,000 rows, long enough to read or compute that a task is still under way
+// when the test looks.
+std::filesystem::path Inventario_Grande(const std::filesystem::path& archivo) {
+    std::ofstream salida(archivo, std::ios::binary);
+    salida << "fuente;ruta;concentracion;gas;velocidad;diametro;horas\r\n";
+    for (int i = 0; i < 100000; ++i)
+        salida << "Chimenea " << i << ";ppm;100;SO2;10;1;8760\r\n";
+    return archivo;
+}
+
 bool Espera_Tarea(frmInventario& ventana) {
     return QTest::qWaitFor([&] { return !ventana.Ocupada(); }, 60000);
 }
@@ -120,13 +131,7 @@ class Prueba_Ventana_Inventario : public QObject {
 
     void apertura_cancelada() {
         QFETCH(bool, con_escape);
-        const auto archivo = programa_->Ruta("grande.csv");
-        {
-            std::ofstream salida(archivo, std::ios::binary);
-            salida << "fuente;ruta;concentracion;gas;velocidad;diametro;horas\r\n";
-            for (int i = 0; i < 100000; ++i)
-                salida << "Chimenea " << i << ";ppm;100;SO2;10;1;8760\r\n";
-        }
+        const auto archivo = Inventario_Grande(programa_->Ruta("grande.csv"));
         frmInventario ventana;
         ventana.show();
         ventana.Documento()->Inserta_Filas(0, 1);
@@ -164,13 +169,7 @@ class Prueba_Ventana_Inventario : public QObject {
 
     void dat_cambiado() {
         QFETCH(bool, cancela);
-        const auto archivo = programa_->Ruta("grande.csv");
-        {
-            std::ofstream salida(archivo, std::ios::binary);
-            salida << "fuente;ruta;concentracion;gas;velocidad;diametro;horas\r\n";
-            for (int i = 0; i < 100000; ++i)
-                salida << "Chimenea " << i << ";ppm;100;SO2;10;1;8760\r\n";
-        }
+        const auto archivo = Inventario_Grande(programa_->Ruta("grande.csv"));
         frmInventario ventana;
         ventana.show();
         ventana.Abre(Ruta_De_Texto(archivo));
