@@ -441,15 +441,10 @@ void frmInventario::Revisa_Ajustes() {
     if (tarea_ || !documento_) return;
     Ajustes ajustes = Ajustes::Lee(Ruta_Programa(Nombre_Ajustes));
     if (Mismos(ajustes, documento_->Valores())) return;
-    const unsigned numero = ++numero_tarea_;
     Modelo_Inventario* documento = documento_.get();
     documento->Bloquea(true);
-    deshacer_.setActiveStack(nullptr);
-    progreso_->setValue(0);
-    progreso_->show();
-    cancelar_->show();
-    escape_->setEnabled(true);
-    estado_->setText(QStringLiteral("Calculando de nuevo con los valores de «dat»…"));
+    const unsigned numero =
+        Inicia_Tarea(QStringLiteral("Calculando de nuevo con los valores de «dat»…"));
     tarea_ = std::make_unique<Tarea>([this, documento, ajustes = std::move(ajustes),
                                       numero](const std::atomic<bool>& cancelada) {
         std::optional<Recalculo> hecho = documento->Recalcula(ajustes, cancelada, Avance(numero));
@@ -494,17 +489,12 @@ void frmInventario::Abre(const QString& ruta) {
 
 void frmInventario::Empieza_Apertura(const QString& ruta) {
     if (tarea_) return;
-    const unsigned numero = ++numero_tarea_;
     ruta_abriendo_ = ruta;
     abriendo_ = true;
     marcadas_filas_ = false;
     Marca("apertura");
-    progreso_->setValue(0);
-    progreso_->show();
-    cancelar_->show();
-    escape_->setEnabled(true);
-    estado_->setText(QStringLiteral("Abriendo «%1»…").arg(Nombre_Archivo(ruta)));
-    deshacer_.setActiveStack(nullptr);
+    const unsigned numero =
+        Inicia_Tarea(QStringLiteral("Abriendo «%1»…").arg(Nombre_Archivo(ruta)));
     const std::filesystem::path archivo = Ruta_Sistema(ruta);
     const Ajustes ajustes = Ajustes::Lee(Ruta_Programa(Nombre_Ajustes));
     // What the reading hands over goes to the window's thread in order, each piece checked
@@ -627,15 +617,10 @@ void frmInventario::Pide_Ruta_Y_Guarda(const std::function<void()>& despues) {
 
 void frmInventario::Guarda_En(const QString& ruta, const std::function<void()>& despues) {
     if (tarea_ || !documento_) return;
-    const unsigned numero = ++numero_tarea_;
     Marca("guardado");
     documento_->Bloquea(true);
-    deshacer_.setActiveStack(nullptr);
-    progreso_->setValue(0);
-    progreso_->show();
-    cancelar_->show();
-    escape_->setEnabled(true);
-    estado_->setText(QStringLiteral("Guardando «%1»…").arg(Nombre_Archivo(ruta)));
+    const unsigned numero =
+        Inicia_Tarea(QStringLiteral("Guardando «%1»…").arg(Nombre_Archivo(ruta)));
     // The rows stay in the document, which takes no edits until the save ends; the rest goes
     // to the save as copies.
     auto columnas = std::make_shared<Columnas_Documento>(documento_->Columnas());
@@ -699,6 +684,18 @@ void frmInventario::Termina_Guardado(unsigned tarea, const QString& ruta, bool c
 
 void frmInventario::Cancela_Tarea() {
     if (tarea_) tarea_->Cancela();
+}
+
+// A task's start as the window shows it: the bar at nothing, Cancelar and Esc, what it does in
+// the status bar, undo and redo away. The task's number, which its news carry back.
+unsigned frmInventario::Inicia_Tarea(const QString& estado) {
+    deshacer_.setActiveStack(nullptr);
+    progreso_->setValue(0);
+    progreso_->show();
+    cancelar_->show();
+    escape_->setEnabled(true);
+    estado_->setText(estado);
+    return ++numero_tarea_;
 }
 
 void frmInventario::Fin_De_Tarea() {

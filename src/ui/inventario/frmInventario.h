@@ -115,6 +115,7 @@ class frmInventario : public QMainWindow {
     // A task's progress, from its thread: the bar of task `tarea` moved when its thousandth
     // changes.
     std::function<void(double)> Avance(unsigned tarea);
+    unsigned Inicia_Tarea(const QString& estado);
     void Fin_De_Tarea();
 
     // Shows a document in the table, its totals and its state.

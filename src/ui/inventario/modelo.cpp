@@ -561,11 +561,6 @@ void Modelo_Inventario::Bloquea(bool bloqueado) {
     }
 }
 
-void Modelo_Inventario::Fija_Ajustes(Ajustes ajustes) {
-    const std::atomic<bool> sin_cancelar{false};
-    Aplica(*Recalcula(std::move(ajustes), sin_cancelar, {}));
-}
-
 std::optional<Recalculo> Modelo_Inventario::Recalcula(
     Ajustes ajustes, const std::atomic<bool>& cancelada,
     const std::function<void(double)>& avance) const {

@@ -86,12 +86,10 @@ class Modelo_Inventario : public QAbstractTableModel {
     // The selected cells as a spreadsheet copies them: tab-separated lines of what is shown.
     QString Copia(const QModelIndexList& celdas) const;
 
-    // New settings values: every row computed again.
-    void Fija_Ajustes(Ajustes ajustes);
-    // The same in two halves, so that the long one runs off the window's thread. Recalcula
-    // computes every row's summary under other settings, on any thread while the model is
-    // blocked (it only reads the rows); nothing when `cancelada` is set on the way. Aplica then
-    // puts them in place, on the model's thread.
+    // New settings values, every row computed again, in two halves so that the long one runs
+    // off the window's thread. Recalcula computes every row's summary under other settings, on
+    // any thread while the model is blocked (it only reads the rows); nothing when `cancelada`
+    // is set on the way. Aplica then puts them in place, on the model's thread.
     std::optional<Recalculo> Recalcula(Ajustes ajustes, const std::atomic<bool>& cancelada,
                                        const std::function<void(double)>& avance) const;
     void Aplica(Recalculo recalculo);
